@@ -63,14 +63,9 @@ void DrawFruits(const GameAssets &assets, const Fruit (&fruits)[FRUIT_COUNT]) {
 }
 
 // Exactly the skulls that can end the game are drawn.
-void DrawSkulls(const GameAssets &assets, int level, const Fruit &skull1, const Fruit &skull2,
-                const Fruit &skull3) {
-    DrawItemTexture(assets.skullTexture, skull1.position);
-    if (level > 2) {
-        DrawItemTexture(assets.skullTexture, skull2.position);
-    }
-    if (level == 4) {
-        DrawItemTexture(assets.skullTexture, skull3.position);
+void DrawSkulls(const GameAssets &assets, const GameState &state) {
+    for (int number = 1; number <= ActiveSkullCount(state.level); number++) {
+        DrawItemTexture(assets.skullTexture, BoardSkull(state, number).position);
     }
 }
 

@@ -61,7 +61,13 @@ inline constexpr Level Levels[LEVEL_COUNT] = {
 };
 
 bool IsLevelUnlocked(int level, int bestScore);  // level 1 always is
-// The skulls the current level plays with, skull1 first (level 1 to 4).
+// How many skulls a level plays with, counted from skull1: these and only
+// these are placed, can end the game and are drawn. None outside 1 to 4.
+int ActiveSkullCount(int level);
+// Skull 1, 2 or 3 of the board.
+const Fruit &BoardSkull(const GameState &state, int number);
+Fruit &BoardSkull(GameState &state, int number);
+// Places the current level's skulls anew, skull1 first.
 void SpawnActiveSkulls(GameState &state);
 // All ten fruits in index order, then skull1 and skull2: a new board.
 void SpawnBoardItems(GameState &state);
@@ -75,8 +81,7 @@ void DrawLevelBackground(const GameAssets &assets, int level);
 void DrawItemTexture(Texture2D texture, Vector2 position);
 void DrawSnake(Snake &snake);  // also counts the eat highlight down
 void DrawFruits(const GameAssets &assets, const Fruit (&fruits)[FRUIT_COUNT]);
-void DrawSkulls(const GameAssets &assets, int level, const Fruit &skull1, const Fruit &skull2,
-                const Fruit &skull3);
+void DrawSkulls(const GameAssets &assets, const GameState &state);
 void DrawHud(int score, int bestScore, int level);
 
 // ---- Screens --------------------------------------------------------------

@@ -1,5 +1,7 @@
 // The four levels: how fast the snake steps, how many skulls are out and
 // which picture lies under the board, and how a game moves between them.
+#include <utility>
+
 #include "coilrush.h"
 
 namespace {
@@ -11,6 +13,16 @@ const Level &LevelInfo(int level) {
 void EnterLevel(GameState &state, int level) {
     state.level = level;
     state.moveInterval = LevelInfo(level).moveInterval;
+}
+
+// A promoted game keeps its skulls where they are and places only the ones
+// the new level adds (skull2 on level 3, skull3 on level 4).
+void PromoteTo(GameState &state, int level) {
+    const int skullsBefore = ActiveSkullCount(state.level);
+    EnterLevel(state, level);
+    for (int number = skullsBefore + 1; number <= ActiveSkullCount(level); number++) {
+        SpawnSkull(BoardSkull(state, number));
+    }
 }
 
 }  // namespace
@@ -32,10 +44,25 @@ void SpawnBoardItems(GameState &state) {
     SpawnSkull(state.skull2);
 }
 
+int ActiveSkullCount(int level) {
+    if (level < 1 || level > LEVEL_COUNT) {
+        return 0;
+    }
+    return LevelInfo(level).skullCount;
+}
+
+const Fruit &BoardSkull(const GameState &state, int number) {
+    const Fruit *skulls[] = {&state.skull1, &state.skull2, &state.skull3};
+    return *skulls[number - 1];
+}
+
+Fruit &BoardSkull(GameState &state, int number) {
+    return const_cast<Fruit &>(BoardSkull(std::as_const(state), number));
+}
+
 void SpawnActiveSkulls(GameState &state) {
-    Fruit *skulls[] = {&state.skull1, &state.skull2, &state.skull3};
-    for (int i = 0; i < LevelInfo(state.level).skullCount; i++) {
-        SpawnSkull(*skulls[i]);
+    for (int number = 1; number <= ActiveSkullCount(state.level); number++) {
+        SpawnSkull(BoardSkull(state, number));
     }
 }
 
@@ -47,19 +74,13 @@ void StartLevel(GameState &state, int level) {
     state.currentScreen = PLAYING;
 }
 
-// Each check sees the level the one before it may just have set.
+// Each check sees the level the one before it may just have set, so a score
+// far above every threshold climbs all the way in one frame.
 void PromoteLevel(GameState &state) {
-    const int score = state.snake.score;
-    if (state.level == 1 && score > Levels[1].reachedAbove) {
-        EnterLevel(state, 2);
-    }
-    if (state.level == 2 && score > Levels[2].reachedAbove) {
-        EnterLevel(state, 3);
-        SpawnSkull(state.skull2);
-    }
-    if (state.level == 3 && score > Levels[3].reachedAbove) {
-        EnterLevel(state, 4);
-        SpawnSkull(state.skull3);
+    for (int next = 2; next <= LEVEL_COUNT; next++) {
+        if (state.level == next - 1 && state.snake.score > LevelInfo(next).reachedAbove) {
+            PromoteTo(state, next);
+        }
     }
 }
 

@@ -44,14 +44,12 @@ void WrapPosition(Snake &snake) {
 }
 
 bool HitsActiveSkull(const GameState &state, Vector2 head) {
-    bool hit = CheckFruitCollision(head, state.skull1, ITEM_SIZE);
-    if (state.level > 2 && !hit) {
-        hit = CheckFruitCollision(head, state.skull2, ITEM_SIZE);
+    for (int number = 1; number <= ActiveSkullCount(state.level); number++) {
+        if (CheckFruitCollision(head, BoardSkull(state, number), ITEM_SIZE)) {
+            return true;
+        }
     }
-    if (state.level == 4 && !hit) {
-        hit = CheckFruitCollision(head, state.skull3, ITEM_SIZE);
-    }
-    return hit;
+    return false;
 }
 
 void EndGame(GameState &state, const GameAssets &assets) {
@@ -122,6 +120,6 @@ void RunPlayingScreen(GameState &state, const GameAssets &assets) {
 
     DrawSnake(state.snake);
     DrawFruits(assets, state.fruits);
-    DrawSkulls(assets, state.level, state.skull1, state.skull2, state.skull3);
+    DrawSkulls(assets, state);
     DrawHud(state.snake.score, highScore, state.level);
 }

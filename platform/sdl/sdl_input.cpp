@@ -11,105 +11,26 @@ using sdlplatform::Platform;
 
 namespace {
 
-// raylib's numbering of the keys that have no ASCII code.
-constexpr int RAYLIB_KEY_TAB = 258;
-constexpr int RAYLIB_KEY_BACKSPACE = 259;
-constexpr int RAYLIB_KEY_INSERT = 260;
-constexpr int RAYLIB_KEY_DELETE = 261;
-constexpr int RAYLIB_KEY_PAGE_UP = 266;
-constexpr int RAYLIB_KEY_PAGE_DOWN = 267;
-constexpr int RAYLIB_KEY_HOME = 268;
-constexpr int RAYLIB_KEY_END = 269;
-constexpr int RAYLIB_KEY_PAUSE = 284;
-constexpr int RAYLIB_KEY_F1 = 290;
-constexpr int RAYLIB_KEY_KP_ENTER = 335;
-constexpr int RAYLIB_KEY_LEFT_SHIFT = 340;
-constexpr int RAYLIB_KEY_LEFT_CONTROL = 341;
-constexpr int RAYLIB_KEY_LEFT_ALT = 342;
-constexpr int RAYLIB_KEY_RIGHT_SHIFT = 344;
-constexpr int RAYLIB_KEY_RIGHT_CONTROL = 345;
-constexpr int RAYLIB_KEY_RIGHT_ALT = 346;
+struct KeyName {
+    SDL_Keycode sdlKey;
+    int raylibKey;
+};
 
-// SDL names printable keys by the character they type; raylib by the
-// upper-case character. KEY_NULL for keys the game has no name for.
+// The keys the game reads, and Escape, the exit key. Every other key is
+// ignored, so nothing else can ever be reported as pressed.
+constexpr KeyName GAME_KEYS[] = {
+    {SDLK_UP, KEY_UP}, {SDLK_DOWN, KEY_DOWN}, {SDLK_LEFT, KEY_LEFT}, {SDLK_RIGHT, KEY_RIGHT},
+    {SDLK_p, KEY_P},   {SDLK_m, KEY_M},       {SDLK_r, KEY_R},       {SDLK_ESCAPE, KEY_ESCAPE},
+};
+
+// KEY_NULL for a key the game does not read.
 int RaylibKeyFromKeycode(SDL_Keycode keycode) {
-    if (keycode >= SDLK_a && keycode <= SDLK_z) {
-        return KEY_A + (keycode - SDLK_a);
+    for (const KeyName &name : GAME_KEYS) {
+        if (name.sdlKey == keycode) {
+            return name.raylibKey;
+        }
     }
-    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) {
-        return RAYLIB_KEY_F1 + (keycode - SDLK_F1);
-    }
-    switch (keycode) {
-        case SDLK_0:
-        case SDLK_1:
-        case SDLK_2:
-        case SDLK_3:
-        case SDLK_4:
-        case SDLK_5:
-        case SDLK_6:
-        case SDLK_7:
-        case SDLK_8:
-        case SDLK_9:
-        case SDLK_SPACE:
-        case SDLK_QUOTE:
-        case SDLK_COMMA:
-        case SDLK_MINUS:
-        case SDLK_PERIOD:
-        case SDLK_SLASH:
-        case SDLK_SEMICOLON:
-        case SDLK_EQUALS:
-        case SDLK_LEFTBRACKET:
-        case SDLK_BACKSLASH:
-        case SDLK_RIGHTBRACKET:
-        case SDLK_BACKQUOTE:
-            return static_cast<int>(keycode);
-        case SDLK_ESCAPE:
-            return KEY_ESCAPE;
-        case SDLK_RETURN:
-            return KEY_ENTER;
-        case SDLK_KP_ENTER:
-            return RAYLIB_KEY_KP_ENTER;
-        case SDLK_TAB:
-            return RAYLIB_KEY_TAB;
-        case SDLK_BACKSPACE:
-            return RAYLIB_KEY_BACKSPACE;
-        case SDLK_INSERT:
-            return RAYLIB_KEY_INSERT;
-        case SDLK_DELETE:
-            return RAYLIB_KEY_DELETE;
-        case SDLK_RIGHT:
-            return KEY_RIGHT;
-        case SDLK_LEFT:
-            return KEY_LEFT;
-        case SDLK_DOWN:
-            return KEY_DOWN;
-        case SDLK_UP:
-            return KEY_UP;
-        case SDLK_PAGEUP:
-            return RAYLIB_KEY_PAGE_UP;
-        case SDLK_PAGEDOWN:
-            return RAYLIB_KEY_PAGE_DOWN;
-        case SDLK_HOME:
-            return RAYLIB_KEY_HOME;
-        case SDLK_END:
-            return RAYLIB_KEY_END;
-        case SDLK_PAUSE:
-            return RAYLIB_KEY_PAUSE;
-        case SDLK_LSHIFT:
-            return RAYLIB_KEY_LEFT_SHIFT;
-        case SDLK_LCTRL:
-            return RAYLIB_KEY_LEFT_CONTROL;
-        case SDLK_LALT:
-            return RAYLIB_KEY_LEFT_ALT;
-        case SDLK_RSHIFT:
-            return RAYLIB_KEY_RIGHT_SHIFT;
-        case SDLK_RCTRL:
-            return RAYLIB_KEY_RIGHT_CONTROL;
-        case SDLK_RALT:
-            return RAYLIB_KEY_RIGHT_ALT;
-        default:
-            return KEY_NULL;
-    }
+    return KEY_NULL;
 }
 
 int RaylibMouseButton(Uint8 sdlButton) {

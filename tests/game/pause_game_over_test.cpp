@@ -28,6 +28,29 @@ class BetweenGamesTest : public GameTest {
     }
 };
 
+struct TextCase {
+    const char *text;
+    float x;
+    float y;
+    int fontSize;
+    Color color;
+};
+
+// Every text a screen draws, in drawing order, where and how it stands.
+void ExpectTexts(const RecordedFrame &frame, const std::vector<TextCase> &expected) {
+    const std::vector<DrawCall> texts = scripted::TextsOf(frame);
+    ASSERT_EQ(texts.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+        const TextCase &want = expected[i];
+        SCOPED_TRACE(want.text);
+        EXPECT_EQ(texts[i].text, want.text);
+        EXPECT_EQ(texts[i].rect.x, want.x);
+        EXPECT_EQ(texts[i].rect.y, want.y);
+        EXPECT_EQ(texts[i].fontSize, want.fontSize);
+        EXPECT_TRUE(SameColor(texts[i].color, want.color));
+    }
+}
+
 TEST_F(BetweenGamesTest, ThePauseScreenShowsOnlyItsThreeTexts) {
     StartGame();
     StartPlaying(1);
@@ -36,13 +59,29 @@ TEST_F(BetweenGamesTest, ThePauseScreenShowsOnlyItsThreeTexts) {
     const RecordedFrame &frame = PlayFrame();
 
     EXPECT_TRUE(OnlyTextOnTheClearedWindow(frame));
-    EXPECT_EQ(TextsOf(frame),
-              (std::vector<std::string>{"PAUSED", "Press P to Resume", "Press M for Menu"}));
-    const DrawCall *paused = scripted::FindText(frame, "PAUSED");
-    EXPECT_EQ(paused->rect.x, 420.0f);
-    EXPECT_EQ(paused->rect.y, 460.0f);
-    EXPECT_EQ(paused->fontSize, 50);
-    EXPECT_TRUE(SameColor(paused->color, ORANGE));
+    ExpectTexts(frame, {{"PAUSED", 420, 460, 50, ORANGE},
+                        {"Press P to Resume", 380, 520, 30, DARKGRAY},
+                        {"Press M for Menu", 380, 560, 30, DARKGRAY}});
+}
+
+TEST_F(BetweenGamesTest, TheGameOverScreenShowsItsTextsWithAndWithoutARecord) {
+    StartGame(40);
+    EndGameWithScore(12);
+    const RecordedFrame &plain = PlayFrame();
+    EXPECT_TRUE(OnlyTextOnTheClearedWindow(plain));
+    ExpectTexts(plain, {{" GAME OVER ", 360, 460, 40, RED},
+                        {"Your Score: 12", 400, 510, 25, BLACK},
+                        {"High Score: 40", 400, 540, 25, DARKGRAY},
+                        {"Press R to Restart or M for Menu", 340, 580, 20, GRAY}});
+
+    EndGameWithScore(123);
+    const RecordedFrame &record = PlayFrame();
+    EXPECT_TRUE(OnlyTextOnTheClearedWindow(record));
+    ExpectTexts(record, {{" GAME OVER ", 360, 460, 40, RED},
+                         {"Your Score: 123", 400, 510, 25, BLACK},
+                         {"NEW HIGH SCORE!", 380, 420, 30, GOLD},
+                         {"High Score: 123", 400, 540, 25, DARKGRAY},
+                         {"Press R to Restart or M for Menu", 340, 580, 20, GRAY}});
 }
 
 struct KeyCase {
@@ -108,17 +147,42 @@ TEST_F(BetweenGamesTest, ARecordIsSavedOnceAndAnnouncedInEveryFrameOfThatGameOve
     EXPECT_EQ(highScore, 123);
 }
 
+struct NextGameCase {
+    const char *way;
+    std::vector<FrameInput> frames;  // from the record's game-over screen into a new game
+};
+
 TEST_F(BetweenGamesTest, TheNextGameOverWithoutARecordDoesNotAnnounceOne) {
-    StartGame(40);
-    EndGameWithScore(123);
-    PlayFrameWithKeys({KEY_R});
-    state.snake.score = 50;
-    state.currentScreen = GAME_OVER;
+    FrameInput r;
+    r.keys = {KEY_R};
+    FrameInput m;
+    m.keys = {KEY_M};
+    FrameInput clickLevelOne;
+    clickLevelOne.mouse = {500, 465};
+    clickLevelOne.click = true;
+    const NextGameCase cases[] = {
+        {"R on the game-over screen", {r}},
+        {"M, then Level 1 on the menu", {m, clickLevelOne}},
+    };
+    for (const NextGameCase &c : cases) {
+        SCOPED_TRACE(c.way);
+        StartGame(40);
+        EndGameWithScore(123);
+        ASSERT_NE(scripted::FindText(PlayFrame(), "NEW HIGH SCORE!"), nullptr);
+        for (const FrameInput &input : c.frames) {
+            PlayFrame(input);
+        }
+        ASSERT_EQ(state.currentScreen, PLAYING);
+        state.snake.score = 50;
+        state.currentScreen = GAME_OVER;
 
-    const RecordedFrame &frame = PlayFrame();
+        const RecordedFrame &frame = PlayFrame();
 
-    EXPECT_EQ(scripted::FindText(frame, "NEW HIGH SCORE!"), nullptr);
-    EXPECT_NE(scripted::FindText(frame, "High Score: 123"), nullptr);
+        EXPECT_EQ(scripted::FindText(frame, "NEW HIGH SCORE!"), nullptr);
+        EXPECT_NE(scripted::FindText(frame, "High Score: 123"), nullptr);
+        ShutDown(state, assets);
+        started = false;
+    }
 }
 
 struct RecordCase {

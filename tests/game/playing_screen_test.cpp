@@ -30,27 +30,33 @@ struct CadenceCase {
     int framesPerStep;
 };
 
-TEST_F(PlayingTest, OverAMinuteAtSixtyFramesPerSecondEveryStepTakes4_4_3_2Frames) {
+// A frame that ends on pace reports exactly a sixtieth; one that ends a
+// little late reports a little more, and the cadence must not change.
+TEST_F(PlayingTest, OverAMinuteOfFramesOnOrJustAboveASixtiethEveryStepTakes4_4_3_2Frames) {
     StartGame();
-    for (CadenceCase c : {CadenceCase{1, 4}, {2, 4}, {3, 3}, {4, 2}}) {
-        SCOPED_TRACE(c.level);
-        StartPlaying(c.level);
-        QueueQuietRandomValues();
-        state.moveTimer = 0.0f;
-        std::vector<int> framesPerStep;
-        int framesSinceStep = 0;
-        for (int frame = 0; frame < 60 * 60; frame++) {
-            const Vector2 before = Head();
-            PlayFrame();
-            framesSinceStep++;
-            if (Head().x != before.x || Head().y != before.y) {
-                framesPerStep.push_back(framesSinceStep);
-                framesSinceStep = 0;
+    for (float frameTime : {scripted::kSixtiethOfASecond, 0.016667f, 0.0167f}) {
+        for (CadenceCase c : {CadenceCase{1, 4}, {2, 4}, {3, 3}, {4, 2}}) {
+            SCOPED_TRACE(testing::Message() << "frame time " << frameTime << ", level " << c.level);
+            StartPlaying(c.level);
+            QueueQuietRandomValues();
+            state.moveTimer = 0.0f;
+            FrameInput input;
+            input.frameTime = frameTime;
+            std::vector<int> framesPerStep;
+            int framesSinceStep = 0;
+            for (int frame = 0; frame < 60 * 60; frame++) {
+                const Vector2 before = Head();
+                PlayFrame(input);
+                framesSinceStep++;
+                if (Head().x != before.x || Head().y != before.y) {
+                    framesPerStep.push_back(framesSinceStep);
+                    framesSinceStep = 0;
+                }
             }
+            ASSERT_EQ(state.currentScreen, PLAYING);
+            EXPECT_EQ(framesPerStep.size(), static_cast<size_t>(3600 / c.framesPerStep));
+            EXPECT_EQ(framesPerStep, std::vector<int>(framesPerStep.size(), c.framesPerStep));
         }
-        ASSERT_EQ(state.currentScreen, PLAYING);
-        EXPECT_EQ(framesPerStep.size(), static_cast<size_t>(3600 / c.framesPerStep));
-        EXPECT_EQ(framesPerStep, std::vector<int>(framesPerStep.size(), c.framesPerStep));
     }
 }
 
@@ -72,22 +78,35 @@ TEST_F(PlayingTest, AFrameTimeJustBelowASixtiethTakesOneFrameMoreOnLevelsOneAndF
     }
 }
 
-TEST_F(PlayingTest, SkullsJumpInTheTwoHundredFortyFirstFrameAtASixtiethOfASecond) {
-    StartGame();
-    StartPlaying(1);
-    PlaceSnake(500, 300, {20, 0});
-    const Vector2 before = state.skull1.position;
-    for (int frame = 1; frame <= 240; frame++) {
-        PlayFrame();
-    }
-    EXPECT_EQ(state.skull1.position.x, before.x) << "no jump after 240 frames";
-    EXPECT_GT(state.skullTimer, 3.99f);
+struct SkullJumpCase {
+    float frameTime;
+    int jumpFrame;  // the first frame whose summed time reaches four seconds
+};
 
-    scripted::QueueRandomValues({10, 11});
-    PlayFrame();
-    EXPECT_EQ(state.skull1.position.x, 200.0f);
-    EXPECT_EQ(state.skull1.position.y, 220.0f);
-    EXPECT_EQ(state.skullTimer, 0.0f);
+// Four seconds are summed frame by frame in single precision: 240 exact
+// sixtieths fall just short of 4, 240 frames of 0.016667 s just reach it.
+TEST_F(PlayingTest, SkullsJumpInTheFrameWhoseSummedTimeReachesFourSeconds) {
+    StartGame();
+    for (SkullJumpCase c : {SkullJumpCase{scripted::kSixtiethOfASecond, 241}, {0.016667f, 240}}) {
+        SCOPED_TRACE(c.frameTime);
+        StartPlaying(1);
+        state.skullTimer = 0.0f;
+        PlaceSnake(500, 300, {20, 0});
+        const Vector2 before = state.skull1.position;
+        FrameInput input;
+        input.frameTime = c.frameTime;
+        for (int frame = 1; frame < c.jumpFrame; frame++) {
+            PlayFrame(input);
+        }
+        EXPECT_EQ(state.skull1.position.x, before.x) << "no jump before the four seconds";
+        EXPECT_GT(state.skullTimer, 3.98f);
+
+        scripted::QueueRandomValues({10, 11});
+        PlayFrame(input);
+        EXPECT_EQ(state.skull1.position.x, 200.0f);
+        EXPECT_EQ(state.skull1.position.y, 220.0f);
+        EXPECT_EQ(state.skullTimer, 0.0f);
+    }
 }
 
 TEST_F(PlayingTest, ALongStallGivesOneStepAndOneSkullJump) {
@@ -191,6 +210,22 @@ TEST_F(PlayingTest, ADoubleTurnInOneFrameReversesTheSnakeIntoItself) {
     EXPECT_NE(scripted::FindText(fatal, "Score: 0"), nullptr) << "the fatal frame is drawn whole";
 }
 
+TEST_F(PlayingTest, TwoTurnsInTwoFramesBeforeAStepReverseASnakeMovingDown) {
+    StartGame();
+    StartPlaying(1);
+    PlaceSnake(500, 300, {0, 20});
+    state.moveTimer = 0.0f;
+
+    PlayFrameWithKeys({KEY_LEFT});  // across: taken, no step yet
+    PlayFrameWithKeys({KEY_UP});    // across the new direction: taken too
+    ASSERT_EQ(state.snake.direction.y, -20.0f);
+    const RecordedFrame &fatal = PlayUntilStep();
+
+    EXPECT_EQ(Head().y, 280.0f) << "straight back onto the neck";
+    EXPECT_EQ(state.currentScreen, GAME_OVER);
+    EXPECT_EQ(fatal.soundsPlayed, std::vector<std::string>{kGameOver});
+}
+
 TEST_F(PlayingTest, SeveralFruitsUnderTheHeadAreAllEatenInOneStep) {
     StartGame();
     StartPlaying(1);
@@ -237,14 +272,37 @@ TEST_F(PlayingTest, ASkullHitThatIsAlsoASelfHitPlaysTheGameOverSoundTwice) {
     EXPECT_EQ(frame.soundsPlayed, (std::vector<std::string>{kGameOver, kGameOver}));
 }
 
-TEST_F(PlayingTest, InactiveSkullsNeverEndTheGame) {
+struct SkullRuleCase {
+    int level;
+    int skull;  // 1, 2 or 3
+    bool inPlay;
+};
+
+// Which skulls a level plays with: a skull in play ends the game when the
+// head meets it and is drawn; any other one is neither.
+TEST_F(PlayingTest, EachLevelPlaysWithExactlyItsSkulls) {
+    const SkullRuleCase cases[] = {
+        {1, 1, true}, {1, 2, false}, {1, 3, false}, {2, 1, true}, {2, 2, false}, {2, 3, false},
+        {3, 1, true}, {3, 2, true},  {3, 3, false}, {4, 1, true}, {4, 2, true},  {4, 3, true},
+    };
     StartGame();
-    StartPlaying(2);
-    state.skull2 = {{520, 500}, SKULL};
-    state.skull3 = {{540, 500}, SKULL};
-    PlayUntilStep();
-    PlayUntilStep();
-    EXPECT_EQ(state.currentScreen, PLAYING);
+    for (const SkullRuleCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", skull " << c.skull);
+        StartPlaying(c.level);
+        QueueQuietRandomValues();
+        state.skullTimer = 0.0f;                           // no jump while the snake takes its step
+        BoardSkull(state, c.skull).position = {520, 500};  // on the head's next cell
+
+        const RecordedFrame &frame = PlayUntilStep();
+
+        EXPECT_EQ(state.currentScreen, c.inPlay ? GAME_OVER : PLAYING);
+        bool drawnOnTheHead = false;
+        for (const DrawCall &call : CallsOfKind(frame, DrawKind::TexturePro)) {
+            drawnOnTheHead |=
+                call.texturePath == "Skull.png" && call.rect.x == 520.0f && call.rect.y == 500.0f;
+        }
+        EXPECT_EQ(drawnOnTheHead, c.inPlay);
+    }
 }
 
 TEST_F(PlayingTest, PInTheFrameOfAFatalStepLeadsToGameOver) {
@@ -309,10 +367,25 @@ TEST_F(PlayingTest, PauseStopsBothTimersAndResumingContinuesThem) {
     const Vector2 head = Head();
 
     PlayFrameWithKeys({KEY_P});  // still a playing frame
+    const GameState atPause = state;
+    const std::vector<Vector2> body(state.snake.body, state.snake.body + state.snake.length);
     for (int frame = 0; frame < 100; frame++) {
         PlayFrame();
     }
     EXPECT_EQ(state.currentScreen, PAUSED);
+    ASSERT_EQ(state.snake.length, static_cast<int>(body.size()));
+    for (size_t i = 0; i < body.size(); i++) {
+        EXPECT_EQ(state.snake.body[i].x, body[i].x);
+        EXPECT_EQ(state.snake.body[i].y, body[i].y);
+    }
+    EXPECT_EQ(state.snake.direction.x, atPause.snake.direction.x);
+    EXPECT_EQ(state.moveTimer, atPause.moveTimer);
+    EXPECT_EQ(state.skullTimer, atPause.skullTimer);
+    for (int i = 0; i < FRUIT_COUNT; i++) {
+        EXPECT_EQ(state.fruits[i].position.x, atPause.fruits[i].position.x);
+        EXPECT_EQ(state.fruits[i].position.y, atPause.fruits[i].position.y);
+    }
+    EXPECT_EQ(state.skull1.position.x, atPause.skull1.position.x);
     EXPECT_EQ(state.skullTimer, skullTimer + scripted::kSixtiethOfASecond);
     PlayFrameWithKeys({KEY_P});
     EXPECT_EQ(state.currentScreen, PLAYING);

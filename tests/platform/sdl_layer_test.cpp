@@ -340,26 +340,21 @@ TEST_F(SdlLayer, KeyRepeatsOfAHeldKeyAreNotPresses) {
     EXPECT_FALSE(IsKeyPressed(KEY_UP));
 }
 
-TEST_F(SdlLayer, KeysArriveUnderRaylibsNumbers) {
+TEST_F(SdlLayer, TheGamesKeysArriveUnderRaylibsNumbersAndOthersAreIgnored) {
     const struct {
         SDL_Keycode sdlKey;
-        int raylibKey;
-    } table[] = {{SDLK_a, KEY_A},
-                 {SDLK_m, KEY_M},
-                 {SDLK_r, KEY_R},
-                 {SDLK_z, 90},
-                 {SDLK_0, 48},
-                 {SDLK_9, 57},
-                 {SDLK_SPACE, KEY_SPACE},
-                 {SDLK_RETURN, KEY_ENTER},
-                 {SDLK_RIGHT, KEY_RIGHT},
-                 {SDLK_LEFT, KEY_LEFT},
-                 {SDLK_DOWN, KEY_DOWN},
-                 {SDLK_UP, KEY_UP}};
+        int raylibKey;  // KEY_NULL: the game does not read it
+    } table[] = {{SDLK_p, KEY_P},         {SDLK_m, KEY_M},         {SDLK_r, KEY_R},
+                 {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT},   {SDLK_DOWN, KEY_DOWN},
+                 {SDLK_UP, KEY_UP},       {SDLK_a, KEY_NULL},      {SDLK_q, KEY_NULL},
+                 {SDLK_SPACE, KEY_NULL},  {SDLK_RETURN, KEY_NULL}, {SDLK_F1, KEY_NULL}};
     for (const auto &entry : table) {
         TapKey(entry.sdlKey);
         NextFrame();
-        EXPECT_TRUE(IsKeyPressed(entry.raylibKey)) << SDL_GetKeyName(entry.sdlKey);
+        for (int key = 0; key < 512; key++) {
+            EXPECT_EQ(IsKeyPressed(key), key == entry.raylibKey && key != KEY_NULL)
+                << SDL_GetKeyName(entry.sdlKey) << " reported as " << key;
+        }
     }
     EXPECT_FALSE(WindowShouldClose());
 }

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -120,12 +123,16 @@ const char *const LEVEL_MAPS[] = {"map/level1map.png", "map/level2map.png", "map
                                   "map/level4map.png"};
 
 // Test names from asset paths: "map/level1map.png" becomes "map_level1map_png".
-std::string AssetTestName(const testing::TestParamInfo<const char *> &param) {
+std::string NameFromPath(const char *path) {
     std::string name;
-    for (const char *c = param.param; *c != '\0'; ++c) {
+    for (const char *c = path; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     }
     return name;
+}
+
+std::string AssetTestName(const testing::TestParamInfo<const char *> &param) {
+    return NameFromPath(param.param);
 }
 
 // ---------------------------------------------------------------- files
@@ -211,28 +218,60 @@ INSTANTIATE_TEST_SUITE_P(Items, ItemPicture, testing::ValuesIn(ITEM_PICTURES), A
 
 // ---------------------------------------------------------------- backgrounds
 
-constexpr Rgba SNAKE_BODY = {0, 228, 48, 255};
-constexpr Rgba STATUS_TEXT = {200, 122, 255, 255};
 constexpr double MIN_PASSING_SHARE = 0.95;
+constexpr int STATUS_REGION_WIDTH = 250;  // the three status lines at (10, 10), (10, 40), (10, 70)
+constexpr int STATUS_REGION_HEIGHT = 100;
+
+// What the game draws over the board, and the contrast it needs against at
+// least 95 % of the board pixels under it. The snake's dark-green head is the
+// hardest: only a board darker than luminance 0.0097 gives it 3:1.
+struct BoardContrast {
+    const char *what;
+    Rgba colour;
+    double minRatio;
+    int regionWidth;  // screen region from the top-left corner
+    int regionHeight;
+};
+
+const BoardContrast BOARD_CONTRASTS[] = {
+    {"SnakeHead", {0, 117, 44, 255}, 3.0, SCREEN_SIZE, SCREEN_SIZE},
+    {"SnakeBody", {0, 228, 48, 255}, 3.0, SCREEN_SIZE, SCREEN_SIZE},
+    {"EatFlashHead", {255, 161, 0, 255}, 3.0, SCREEN_SIZE, SCREEN_SIZE},
+    {"EatFlashBody", {255, 203, 0, 255}, 3.0, SCREEN_SIZE, SCREEN_SIZE},
+    {"StatusText", {200, 122, 255, 255}, 4.5, STATUS_REGION_WIDTH, STATUS_REGION_HEIGHT},
+};
+
+// Test output names a case by what it checks.
+void PrintTo(const BoardContrast &contrast, std::ostream *out) {
+    *out << contrast.what;
+}
 
 class LevelMap : public testing::TestWithParam<const char *> {
   protected:
     Picture picture = LoadPicture(ASSET_DIR / GetParam());
 };
 
-TEST_P(LevelMap, SnakeBodyStandsOutAcrossTheBoard) {
+// Every map against every colour drawn over it.
+class LevelMapContrast : public testing::TestWithParam<std::tuple<const char *, BoardContrast>> {};
+
+TEST_P(LevelMapContrast, StandsOutOnEnoughOfTheBoard) {
+    const auto &[map, contrast] = GetParam();
+    const Picture picture = LoadPicture(ASSET_DIR / map);
     ASSERT_GT(picture.width, 0);
-    const double share = ShareWithContrast(picture, SNAKE_BODY, 3.0, SCREEN_SIZE, SCREEN_SIZE);
-    RecordProperty("snake_body_share_percent", std::to_string(100.0 * share));
-    EXPECT_GE(share, MIN_PASSING_SHARE);
+    const double share = ShareWithContrast(picture, contrast.colour, contrast.minRatio,
+                                           contrast.regionWidth, contrast.regionHeight);
+    RecordProperty("share_percent", std::to_string(100.0 * share));
+    EXPECT_GE(share, MIN_PASSING_SHARE)
+        << contrast.what << " reaches " << contrast.minRatio << ":1 on " << map;
 }
 
-TEST_P(LevelMap, StatusTextStandsOutInTheTopLeftCorner) {
-    ASSERT_GT(picture.width, 0);
-    const double share = ShareWithContrast(picture, STATUS_TEXT, 2.5, 250, 100);
-    RecordProperty("status_text_share_percent", std::to_string(100.0 * share));
-    EXPECT_GE(share, MIN_PASSING_SHARE);
-}
+INSTANTIATE_TEST_SUITE_P(Levels, LevelMapContrast,
+                         testing::Combine(testing::ValuesIn(LEVEL_MAPS),
+                                          testing::ValuesIn(BOARD_CONTRASTS)),
+                         [](const testing::TestParamInfo<LevelMapContrast::ParamType> &param) {
+                             return NameFromPath(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).what;
+                         });
 
 TEST_P(LevelMap, IsSmallAndStretchesEvenlyOverTheCells) {
     ASSERT_GT(picture.width, 0);
@@ -243,6 +282,35 @@ TEST_P(LevelMap, IsSmallAndStretchesEvenlyOverTheCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelMap, testing::ValuesIn(LEVEL_MAPS), AssetTestName);
+
+// Every board is dark, so the levels must be told apart by their hue: no two
+// may come out as the same near-black.
+TEST(LevelMaps, DifferInTheirAverageColour) {
+    constexpr double MIN_DISTANCE = 10.0;  // between average colours, in 0..255 steps
+    std::vector<std::array<double, 3>> averages;
+    for (const char *map : LEVEL_MAPS) {
+        const Picture picture = LoadPicture(ASSET_DIR / map);
+        ASSERT_FALSE(picture.pixels.empty()) << map;
+        std::array<double, 3> sum{};
+        for (const Rgba &p : picture.pixels) {
+            sum[0] += p.r;
+            sum[1] += p.g;
+            sum[2] += p.b;
+        }
+        for (double &channel : sum) {
+            channel /= static_cast<double>(picture.pixels.size());
+        }
+        averages.push_back(sum);
+    }
+    for (size_t a = 0; a < averages.size(); ++a) {
+        for (size_t b = a + 1; b < averages.size(); ++b) {
+            const double distance =
+                std::hypot(averages[a][0] - averages[b][0], averages[a][1] - averages[b][1],
+                           averages[a][2] - averages[b][2]);
+            EXPECT_GE(distance, MIN_DISTANCE) << LEVEL_MAPS[a] << " and " << LEVEL_MAPS[b];
+        }
+    }
+}
 
 // ---------------------------------------------------------------- sounds
 

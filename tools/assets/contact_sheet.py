@@ -15,13 +15,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import colour  # noqa: E402
 import pngfile  # noqa: E402
 
 SCREEN = 1000
 PATCH_W, PATCH_H = 320, 100
 ITEM_NAMES = ["apple.png", "pineapple.png", "watermelon.png", "Skull.png"]
 MAP_NAMES = [f"map/level{n}map.png" for n in range(1, 5)]
-HEAD, BODY = (0, 117, 44, 255), (0, 228, 48, 255)
+HEAD, BODY = colour.SNAKE_HEAD + (255,), colour.SNAKE_BODY + (255,)
 
 
 def _over(dst, src):

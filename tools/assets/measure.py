@@ -20,8 +20,6 @@ import colour  # noqa: E402
 import mp3  # noqa: E402
 import pngfile  # noqa: E402
 
-SCREEN = 1000
-STATUS_REGION = (250, 100)  # top-left screen area where the status text sits
 SILENCE_LEVEL = 32768 * 10 ** (-60 / 20)  # -60 dBFS
 PICTURES = ["apple.png", "pineapple.png", "watermelon.png", "Skull.png"]
 MAPS = [f"map/level{n}map.png" for n in range(1, 5)]
@@ -29,39 +27,57 @@ SOUNDS = ["soundeffect/cartoonbite.mp3", "soundeffect/gameover.mp3",
           "soundeffect/game-music-loop-7.mp3"]
 
 
-def screen_share(rows, width, height, region, passes):
-    """Share of screen pixels in region (w, h from the top-left) for which passes(pixel) holds.
+def _screen_weights(picture_size, screen_extent):
+    """How many screen pixels of 0..screen_extent show each picture pixel along one axis.
 
-    The picture is stretched over the 1000x1000 board, so screen pixel (x, y)
-    shows picture pixel (x * width / 1000, y * height / 1000).
+    The picture is stretched over the 1000x1000 board, so screen pixel x shows
+    picture pixel x * picture_size / 1000.
     """
-    column_of = [x * width // SCREEN for x in range(region[0])]
-    hits = 0
-    cache = {}
-    for y in range(region[1]):
-        row = rows[y * height // SCREEN]
-        for x in column_of:
-            px = row[x]
-            if px not in cache:
-                cache[px] = passes(px)
-            hits += cache[px]
-    return hits / (region[0] * region[1])
+    weights = [0] * picture_size
+    for x in range(screen_extent):
+        weights[x * picture_size // colour.SCREEN] += 1
+    return weights
 
 
-def contrast_figures(path):
-    width, height, rows = pngfile.read_png(path)
-    body = screen_share(rows, width, height, (SCREEN, SCREEN),
-                        lambda px: colour.contrast_ratio(px, colour.SNAKE_BODY)
-                        >= colour.SNAKE_BODY_MIN_CONTRAST)
-    text = screen_share(rows, width, height, STATUS_REGION,
-                        lambda px: colour.contrast_ratio(px, colour.STATUS_TEXT)
-                        >= colour.STATUS_TEXT_MIN_CONTRAST)
-    body_min = min(colour.contrast_ratio(px, colour.SNAKE_BODY) for row in rows for px in row)
-    text_rows = rows[:math.ceil(STATUS_REGION[1] * height / SCREEN)]
-    text_cols = math.ceil(STATUS_REGION[0] * width / SCREEN)
-    text_min = min(colour.contrast_ratio(px, colour.STATUS_TEXT)
-                   for row in text_rows for px in row[:text_cols])
-    return width, height, body, body_min, text, text_min
+def contrast_figures(rows, width, height, target, min_ratio, region):
+    """Share of the region's screen pixels reaching min_ratio against target,
+    the lowest ratio there, and the ratio that the best 95 % of them reach."""
+    column_weights = _screen_weights(width, region[0])
+    row_weights = _screen_weights(height, region[1])
+    ratios = []  # (ratio, screen pixels showing it)
+    for y, row_weight in enumerate(row_weights):
+        for x, column_weight in enumerate(column_weights):
+            if row_weight and column_weight:
+                ratios.append((colour.contrast_ratio(rows[y][x], target), row_weight * column_weight))
+    ratios.sort()
+    total = region[0] * region[1]
+    passing = sum(w for r, w in ratios if r >= min_ratio)
+    seen = 0
+    for ratio_at_share, w in ratios:
+        seen += w
+        if seen > total * (1 - colour.PASSING_SHARE):
+            break
+    return passing / total, ratios[0][0], ratio_at_share
+
+
+def print_contrast_tables(root):
+    labels = [label for label, _, _, _ in colour.BOARD_CONTRASTS]
+    figures = {}
+    for name in MAPS:
+        width, height, rows = pngfile.read_png(os.path.join(root, name))
+        figures[name] = [contrast_figures(rows, width, height, target, ratio, region)
+                         for _, target, ratio, region in colour.BOARD_CONTRASTS]
+    heading = "| Picture | " + " | ".join(labels) + " |\n|---|" + "---:|" * len(labels)
+    print("Share of screen pixels reaching the ratio:\n")
+    print(heading)
+    for name in MAPS:
+        print(f"| {name} | " + " | ".join(f"{100 * share:.1f} %" for share, _, _ in figures[name]) + " |")
+    print("\nLowest ratio anywhere, and (in brackets) the ratio the best 95 % of pixels reach:\n")
+    print(heading)
+    for name in MAPS:
+        print(f"| {name} | " + " | ".join(f"{low:.2f} ({at95:.2f})" for _, low, at95 in figures[name])
+              + " |")
+    print()
 
 
 def silence_ms(samples, channel_count, from_end):
@@ -89,14 +105,7 @@ def main():
         print(f"| {name} | {size} |")
     print(f"| **total** | **{total}** ({total / 1024:.1f} KiB) |\n")
 
-    print("| Picture | Size | Snake body >= 3:1 | Lowest body contrast "
-          "| Status text >= 2.5:1 (top-left 250x100) | Lowest text contrast |")
-    print("|---|---|---:|---:|---:|---:|")
-    for name in MAPS:
-        w, h, body, body_min, text, text_min = contrast_figures(os.path.join(root, name))
-        print(f"| {name} | {w}x{h} | {100 * body:.1f} % | {body_min:.2f} | {100 * text:.1f} % "
-              f"| {text_min:.2f} |")
-    print()
+    print_contrast_tables(root)
 
     print("| Sound | Channels | Decoded length | Peak | RMS | Silence at start | Silence at end |")
     print("|---|---:|---:|---:|---:|---:|---:|")

@@ -133,6 +133,7 @@ const ReadCase kReadCases[] = {
     {"leading zeros", "007", 7},
     {"a long run of leading zeros", std::string(5000, '0') + "123", 123},
     {"a long run of leading spaces", std::string(5000, ' ') + "64", 64},
+    {"digits across a 4 KiB edge", std::string(4093, ' ') + "123456", 123456},
     {"letters only", "abc", std::nullopt},
     {"letters before digits", "abc12", std::nullopt},
     {"plus alone", "+", std::nullopt},

@@ -141,10 +141,19 @@ bool ReadScoreText(int fd, ScoreReader &reader) {
     return true;
 }
 
-// Reads the file at path. The open never waits (a pipe or a device is
-// refused, not read), and only the first HIGH_SCORE_READ_LIMIT bytes count.
-// openFlags adds O_NOFOLLOW where a link must not be followed.
+// Reads the file at path. Anything but a regular file is refused without
+// being opened (a pipe would wait for a writer, a device may act on an open),
+// the open never waits, and only the first HIGH_SCORE_READ_LIMIT bytes
+// count. openFlags adds O_NOFOLLOW where a link must not be followed.
 StoredScore ReadStoredScore(const char *path, int openFlags) {
+    struct stat seen {};
+    const int seenResult = (openFlags & O_NOFOLLOW) != 0 ? lstat(path, &seen) : stat(path, &seen);
+    if (seenResult != 0 && errno == ENOENT) {
+        return StoredScore{};
+    }
+    if (seenResult == 0 && !S_ISREG(seen.st_mode)) {
+        return UnreadableScore("it is not a regular file");
+    }
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
     if (fd < 0) {
         return errno == ENOENT ? StoredScore{} : UnreadableScore(std::strerror(errno));

@@ -29,11 +29,13 @@ void LoadHighScore(const char *fileName);
 // value again, and writes a higher score as plain decimal digits (no line
 // break) to a fresh ".<name>.XXXXXX" file in the same folder, which is then
 // renamed over the old one: the file always holds one whole score. A symbolic
-// link is kept and its target replaced; the file's mode is kept. An existing
-// file that cannot be read or written is never replaced. A failed save is
-// reported in one line on stderr and otherwise ignored; highScore is never
-// touched. A save killed halfway may leave the lock file and one temporary
-// file behind; the next save removes both.
+// link is kept and its target replaced (lock and temporary file then sit
+// beside the target); the file's mode is kept. An existing file that cannot
+// be read or written is never replaced. A failed save is reported in one line
+// on stderr and otherwise ignored; highScore is never touched. A save waits
+// at most about five seconds for another copy's save to finish, so a stopped
+// copy cannot freeze this one. A save killed halfway may leave the lock file
+// and one temporary file behind; the next save removes both.
 void SaveHighScore(const char *fileName, int score);
 
 // The number the reader finds in text (same rules as LoadHighScore, without

@@ -16,14 +16,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game_fixture.h"
 #include "high_score.h"
 
 namespace fs = std::filesystem;
@@ -35,18 +34,6 @@ constexpr int WORKERS = 6;
 constexpr int SAVES_PER_WORKER = 25;
 constexpr int SCORES_PER_ROUND = 1000;
 constexpr std::uint32_t SEED = 20261211;
-
-std::string ReadBytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
 
 // What a worker tells the test around each save. Eight bytes, so every
 // message reaches the pipe whole.
@@ -101,10 +88,10 @@ class HighScoreStressTest : public ::testing::Test {
         errors = std::tmpfile();
         ASSERT_NE(errors, nullptr);
         // Bystanders: the player's other files, one looking much like ours.
-        WriteBytes(dir / "notes.txt", "level 3 is hard\n");
-        WriteBytes(dir / ".highscore.txt.old", "123");
+        WriteFile(dir / "notes.txt", "level 3 is hard\n");
+        WriteFile(dir / ".highscore.txt.old", "123");
         fs::create_directory(dir / "saves");
-        WriteBytes(dir / "saves" / "slot1", "x");
+        WriteFile(dir / "saves" / "slot1", "x");
     }
     void TearDown() override {
         fs::remove_all(dir);
@@ -114,9 +101,9 @@ class HighScoreStressTest : public ::testing::Test {
     }
 
     void ExpectBystandersUntouched() {
-        EXPECT_EQ(ReadBytes(dir / "notes.txt"), "level 3 is hard\n");
-        EXPECT_EQ(ReadBytes(dir / ".highscore.txt.old"), "123");
-        EXPECT_EQ(ReadBytes(dir / "saves" / "slot1"), "x");
+        EXPECT_EQ(ReadFile(dir / "notes.txt"), "level 3 is hard\n");
+        EXPECT_EQ(ReadFile(dir / ".highscore.txt.old"), "123");
+        EXPECT_EQ(ReadFile(dir / "saves" / "slot1"), "x");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "saves"), fs::directory_iterator()),
                   1);
     }
@@ -216,7 +203,7 @@ class HighScoreStressTest : public ::testing::Test {
                 killedInFlight.insert(worker.inFlightScore);
             }
         }
-        const std::string stored = ReadBytes(file);
+        const std::string stored = ReadFile(file);
         int value = INT_MIN;
         ASSERT_TRUE(ParseHighScore(stored.data(), stored.size(), value)) << "round " << round;
         EXPECT_EQ(stored, std::to_string(value)) << "round " << round << ": not one whole number";
@@ -283,9 +270,9 @@ TEST_F(HighScoreStressTest, ConcurrentSavesWithKillsKeepTheHighestFinishedRecord
 
     // One more save, lower than the record: it changes nothing but clears
     // whatever the killed saves left.
-    const std::string record = ReadBytes(file);
+    const std::string record = ReadFile(file);
     SaveHighScore(file.c_str(), 0);
-    EXPECT_EQ(ReadBytes(file), record);
+    EXPECT_EQ(ReadFile(file), record);
     const std::set<std::string> left = Leftovers();
     EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << *left.begin();
     ExpectBystandersUntouched();

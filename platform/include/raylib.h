@@ -147,6 +147,7 @@ float GetFrameTime(void);  // duration of the previous frame, in seconds
 
 void BeginDrawing(void);
 void EndDrawing(void);  // presents the frame and holds the pace
+void SetWindowIcon(Image image);  // RGBA pixels (PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) only
 
 // ---- Drawing ---------------------------------------------------------------
 
@@ -175,6 +176,7 @@ int GetRandomValue(int min, int max);  // both bounds included; draws from rand(
 
 Texture2D LoadTexture(const char *fileName);  // id 0 when missing or broken
 void UnloadTexture(Texture2D texture);
+Image LoadImage(const char *fileName);  // RGBA pixels in memory; no data when missing or broken
 Image LoadImageFromScreen(void);  // the frame being drawn, as RGBA pixels
 void UnloadImage(Image image);
 void TakeScreenshot(const char *fileName);  // PNG of the frame being drawn
@@ -194,6 +196,14 @@ void UnloadMusicStream(Music music);
 void PlayMusicStream(Music music);
 void UpdateMusicStream(Music music);
 bool IsMusicStreamPlaying(Music music);
+
+// ---- Files and folders -----------------------------------------------------
+
+bool FileExists(const char *fileName);  // any kind of file, folders included
+bool DirectoryExists(const char *dirPath);
+int MakeDirectory(const char *dirPath);       // with its parents; 0 on success
+const char *GetWorkingDirectory(void);        // absolute, no trailing slash
+const char *GetApplicationDirectory(void);    // the executable's folder, trailing slash
 
 #ifdef __cplusplus
 }

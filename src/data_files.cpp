@@ -80,15 +80,18 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
 }
 
 void FindGameData() {
-    chosenLayout =
-        ChooseGameDataLayout(GetApplicationDirectory(), std::getenv("XDG_DATA_HOME"),
-                             std::getenv("HOME"));
+    UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), std::getenv("XDG_DATA_HOME"),
+                                           std::getenv("HOME")));
     if (!chosenLayout.picturesFound) {
         std::fprintf(stderr, "Coilrush: cannot find the game's pictures and sounds. Looked in:\n");
         for (const std::string &folder : chosenLayout.foldersTried) {
             std::fprintf(stderr, "  %s\n", folder.c_str());
         }
     }
+}
+
+void UseGameDataLayout(const GameDataLayout &layout) {
+    chosenLayout = layout;
 }
 
 std::string AssetPath(const char *name) {

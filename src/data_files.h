@@ -30,6 +30,8 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
 // Makes the choice for this run; called once, before the first file is read.
 // When no folder holds the pictures, stderr names every folder tried.
 void FindGameData();
+// Takes a layout chosen elsewhere (FindGameData's own choice, or a test's).
+void UseGameDataLayout(const GameDataLayout &layout);
 // The name to open a picture or sound by, from its name in the data folder
 // ("map/level1map.png").
 std::string AssetPath(const char *name);

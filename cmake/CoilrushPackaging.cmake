@@ -53,6 +53,8 @@ foreach(pair "coilrush.6;coilrush.6.gz" "changelog;changelog.gz")
   list(APPEND COILRUSH_COMPRESSED_FILES ${COILRUSH_PACKAGING_OUT}/${target})
 endforeach()
 add_custom_target(coilrush_packaging_files ALL DEPENDS ${COILRUSH_COMPRESSED_FILES})
+# ./run.sh builds only the game; its tree can still be installed as it is.
+add_dependencies(coilrush coilrush_packaging_files)
 
 # ---- What gets installed ----------------------------------------------------
 

@@ -517,7 +517,8 @@ Image LoadImage(const char *fileName) {
     const bool sized = size != machine.textureSizes.end();
     const int width = sized ? size->second.first : DEFAULT_TEXTURE_SIZE;
     const int height = sized ? size->second.second : DEFAULT_TEXTURE_SIZE;
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     image.data = std::malloc(bytes);
     if (image.data == nullptr) {
         return image;
@@ -539,9 +540,8 @@ void UnloadImage(Image image) {
 void SetWindowIcon(Image image) {
     const bool usable = image.data != nullptr && image.width > 0 && image.height > 0 &&
                         image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-    TheMachine().windowIconEvents.push_back(
-        "SetWindowIcon " + (usable ? std::to_string(image.width) + "x" + std::to_string(image.height)
-                                   : std::string("none")));
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+    TheMachine().windowIconEvents.push_back("SetWindowIcon " + (usable ? size : "none"));
 }
 
 void TakeScreenshot(const char *fileName) {

@@ -57,8 +57,9 @@ void SetWindowIcon(Image image) {
         image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
         return;
     }
-    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.data, image.width, image.height, 32, image.width * RGBA_BYTES, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.data, image.width, image.height, 32,
+                                           image.width * RGBA_BYTES, SDL_PIXELFORMAT_RGBA32);
     if (icon == nullptr) {
         SDL_Log("SetWindowIcon: %s", SDL_GetError());
         return;

@@ -1,5 +1,7 @@
 // Where the game looks for its pictures, sounds and best score, checked with
 // real folders on the disk, and the file-system calls underneath.
+#include "data_files.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "coilrush.h"
-#include "data_files.h"
 #include "high_score.h"
 #include "scripted_platform.h"
 

@@ -26,7 +26,6 @@ import gzip
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -35,8 +34,13 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "assets"))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import pngfile  # noqa: E402
+from x11 import pixel_value  # noqa: E402
+# The end-to-end suite's X server on a free display and its game runner,
+# which waits for the window by its title and reads its pixels back.
+from harness import Game, ScenarioFailure, XServer  # noqa: E402
 
 WINDOW_SIZE = 1000
 LEVEL1_BUTTON = (500, 465)
@@ -50,7 +54,6 @@ GAME_DATA = ITEM_PICTURES + [
 # Colours the game itself draws over the board: the snake and the status text.
 GAME_DRAWN_COLOURS = {(0, 228, 48), (0, 117, 44), (255, 203, 0), (255, 161, 0), (200, 122, 255)}
 BOARD_SEED = "7"
-WINDOW_DEADLINE = 60
 SCREEN_DEADLINE = 60
 EXIT_DEADLINE = 30
 
@@ -80,12 +83,6 @@ def require_tool(name):
     path = shutil.which(name)
     check(path is not None, "%s is not installed (scripts/install-deps.sh test installs it)" % name)
     return path
-
-
-def die_with_parent():
-    """If the test is killed (a CTest timeout), its X server and game go too."""
-    import ctypes
-    ctypes.CDLL(None).prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
 
 
 class Paths:
@@ -213,125 +210,6 @@ def step_lintian(paths):
 
 # ---- play ------------------------------------------------------------------
 
-class XServer:
-    def __init__(self):
-        require_tool("Xvfb")
-        reader, writer = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        os.close(writer)
-        number = b""
-        deadline = time.monotonic() + WINDOW_DEADLINE
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(reader, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(reader)
-        if not number.strip().isdigit():
-            self.stop()
-            raise Failure("Xvfb did not report a display number")
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-
-def game_environment(extra):
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-           "DBUS_SESSION_BUS_ADDRESS": "disabled:",
-           "COILRUSH_SEED": BOARD_SEED}
-    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    env.update(extra)
-    return env
-
-
-class Game:
-    def __init__(self, program, cwd, env, log_path):
-        self.env = env
-        self.log_path = log_path
-        self.log = open(log_path, "wb")
-        self.process = subprocess.Popen([program], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT,
-                                        preexec_fn=die_with_parent)
-        self.window = None
-
-    def log_text(self):
-        with open(self.log_path, "rb") as file:
-            return file.read().decode(errors="replace")
-
-    def wait_until(self, probe, what, timeout):
-        deadline = time.monotonic() + timeout
-        while True:
-            status = self.process.poll()
-            if status is not None:
-                raise Failure("the game exited with status %s while waiting for %s\n%s"
-                              % (status, what, self.log_text()))
-            result = probe()
-            if result:
-                return result
-            if time.monotonic() >= deadline:
-                raise Failure("timed out after %d s waiting for %s\n%s"
-                              % (timeout, what, self.log_text()))
-            time.sleep(0.05)
-
-    def xdotool(self, *arguments):
-        return run_ok(["xdotool"] + [str(a) for a in arguments],
-                      "xdotool " + " ".join(map(str, arguments)), env=self.env, timeout=30)
-
-    def find_window(self):
-        def probe():
-            result = run(["xdotool", "search", "--onlyvisible", "--name", "^Coilrush$"],
-                         env=self.env, timeout=30)
-            ids = result.stdout.decode().split()
-            return ids[0] if result.returncode == 0 and ids else None
-        self.window = self.wait_until(probe, "the window titled Coilrush", WINDOW_DEADLINE)
-        geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
-        size = dict(line.split("=", 1) for line in geometry.split())
-        check((size["WIDTH"], size["HEIGHT"]) == (str(WINDOW_SIZE), str(WINDOW_SIZE)),
-              "the window is %sx%s" % (size["WIDTH"], size["HEIGHT"]))
-
-    def grab(self):
-        """The window's pixels as RGB bytes, row by row."""
-        result = subprocess.run(["/usr/bin/import", "-window", self.window, "-depth", "8", "rgb:-"],
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
-                                timeout=60)
-        pixels = result.stdout
-        return pixels if len(pixels) == WINDOW_SIZE * WINDOW_SIZE * 3 else None
-
-    def click(self, x, y):
-        self.xdotool("mousemove", "--window", self.window, x, y, "click", "1")
-
-    def keys(self, *names):
-        self.xdotool("key", "--delay", "0", *names)
-
-    def wait_exit(self, timeout):
-        try:
-            status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure("the game did not exit within %d s" % timeout)
-        self.log.close()
-        return status
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if not self.log.closed:
-            self.log.close()
-
-
 class Board:
     """What the level-1 board must show: its background where the items leave
     it, and the items' own colours (those the background does not have)."""
@@ -344,22 +222,22 @@ class Board:
             for sx in range(step // 2, width, step):
                 x = int((sx + 0.5) * WINDOW_SIZE / width)
                 y = int((sy + 0.5) * WINDOW_SIZE / height)
-                self.samples.append(((y * WINDOW_SIZE + x) * 3, bytes(rows[sy][sx][:3])))
+                self.samples.append((x, y, pixel_value(rows[sy][sx])))
         background = {px[:3] for row in rows for px in row}
         item_colours = set()
         for name in ITEM_PICTURES:
             _, _, item_rows = pngfile.read_png(os.path.join(data_folder, name))
             item_colours |= {px[:3] for row in item_rows for px in row if px[3] == 255}
-        self.item_colours = {bytes(c) for c in item_colours - background - GAME_DRAWN_COLOURS}
+        self.item_colours = {pixel_value(c) for c in item_colours - background - GAME_DRAWN_COLOURS}
         check(len(self.item_colours) > 10, "the item pictures share their colours with the board")
 
-    def background_share(self, pixels):
-        hits = sum(pixels[offset:offset + 3] == colour for offset, colour in self.samples)
+    def background_share(self, picture):
+        hits = sum(picture.at(x, y) == value for x, y, value in self.samples)
         return hits / len(self.samples)
 
-    def item_pixels(self, pixels):
+    def item_pixels(self, picture):
         colours = self.item_colours
-        return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] in colours)
+        return sum(1 for value in picture.values if value in colours)
 
 
 # One fruit of 40 x 40 pixels shows several hundred of its own pixels.
@@ -374,117 +252,127 @@ def listing(folder):
     return sorted(found)
 
 
-def step_play(paths):
-    for tool in ("xdotool", "/usr/bin/import", "xprop"):
-        require_tool(tool)
-    scratch = tempfile.mkdtemp(prefix="coilrush-package-")
-    os.chmod(scratch, 0o755)
-    elsewhere = os.path.join(scratch, "elsewhere")
-    home = os.path.join(scratch, "home")
-    data_home = os.path.join(scratch, "data")
-    for folder in (elsewhere, home):
+def player_folders(scratch):
+    """An unrelated empty working folder, HOME and XDG_DATA_HOME, all fresh."""
+    folders = {name: os.path.join(scratch, name) for name in ("elsewhere", "home", "data")}
+    for folder in folders.values():
         os.mkdir(folder)
-    score_file = os.path.join(data_home, "coilrush", "highscore.txt")
-    os.makedirs(os.path.dirname(score_file))
-    # A best score below zero: any game that ends is a record.
-    with open(score_file, "wb") as file:
-        file.write(b"-5")
+    return folders
 
-    board = Board(paths.usr("share", "coilrush"))
+
+def game_environment(folders):
+    return {"HOME": folders["home"], "XDG_DATA_HOME": folders["data"],
+            "COILRUSH_SEED": BOARD_SEED}
+
+
+def play_on_own_display(program, folders, scratch, play):
+    """Starts the game from the empty working folder on its own X server,
+    lets play(game) drive it once its 1000 x 1000 window is up, and quits it
+    with Escape. Nothing may be written where it was started."""
     server = XServer()
     game = None
     try:
-        env = game_environment({"DISPLAY": server.name, "SDL_VIDEODRIVER": "x11",
-                                "HOME": home, "XDG_DATA_HOME": data_home})
-        game = Game(paths.program(), elsewhere, env, os.path.join(scratch, "game.log"))
-        game.find_window()
-
-        icon = run_ok(["xprop", "-id", game.window, "_NET_WM_ICON"], "xprop", env=env)
-        check("Icon (64 x 64)" in icon, "the window shows no 64 x 64 icon:\n" + icon[:200])
-
-        # Click Level 1 until the board shows: a click that lands before the
-        # game reads input is simply given again.
-        clicked_at = [None]
-
-        def board_shown():
-            if clicked_at[0] is None or time.monotonic() - clicked_at[0] > 3:
-                game.click(*LEVEL1_BUTTON)
-                clicked_at[0] = time.monotonic()
-            pixels = game.grab()
-            if pixels is None:
-                return None
-            share, items = board.background_share(pixels), board.item_pixels(pixels)
-            print("background share %.2f, item pixels %d" % (share, items))
-            return (share, items) if share >= MIN_BACKGROUND_SHARE and items >= MIN_ITEM_PIXELS \
-                else None
-        share, items = game.wait_until(board_shown, "the level-1 board with fruit and skulls",
-                                       SCREEN_DEADLINE)
-        print("board shown: %.0f%% of the background samples, %d item pixels" % (share * 100, items))
-
-        # Turn twice in one go: one of the two pairs turns the snake back
-        # into its own body, whichever way it is heading.
-        turns = [("Up", "Left"), ("Down", "Right")]
-        sent = [0]
-
-        def record_saved():
-            with open(score_file, "rb") as file:
-                content = file.read()
-            if content != b"-5":
-                return content
-            game.keys(*turns[sent[0] % 2])
-            sent[0] += 1
-            time.sleep(0.3)
-            return None
-        content = game.wait_until(record_saved, "a record in " + score_file, SCREEN_DEADLINE)
-        check(re.fullmatch(rb"[0-9]+", content) is not None,
-              "the record file holds %r, not a score" % content)
-        print("record saved after %d double turns: %r" % (sent[0], content))
-
+        game = Game(server, program, folders["elsewhere"], os.path.join(scratch, "game.log"),
+                    extra_env=game_environment(folders))
+        play(game)
         game.keys("Escape")
-        status = game.wait_exit(EXIT_DEADLINE)
+        status = game.wait_exit("Escape", EXIT_DEADLINE)
         check(status == 0, "the game exited with status %d\n%s" % (status, game.log_text()))
-
-        check(listing(elsewhere) == [], "files written where the game was started: %s"
-              % listing(elsewhere))
-        check(listing(home) == [], "files written into HOME although XDG_DATA_HOME is set: %s"
-              % listing(home))
-        check(listing(data_home) == ["coilrush/highscore.txt"],
-              "the player's data folder holds %s" % listing(data_home))
     finally:
         if game is not None:
             game.stop()
         server.stop()
+    check(listing(folders["elsewhere"]) == [], "files written where the game was started: %s"
+          % listing(folders["elsewhere"]))
+
+
+def show_level1_board(game, board):
+    """Clicks Level 1 until the board shows; a click that lands before the
+    game reads input is simply given again."""
+    clicked_at = [None]
+
+    def board_shown():
+        if clicked_at[0] is None or time.monotonic() - clicked_at[0] > 3:
+            game.click(*LEVEL1_BUTTON)
+            clicked_at[0] = time.monotonic()
+        picture = game.grab()
+        share, items = board.background_share(picture), board.item_pixels(picture)
+        ok = share >= MIN_BACKGROUND_SHARE and items >= MIN_ITEM_PIXELS
+        return (share, items) if ok else None
+    return game.wait_until(board_shown, "the level-1 board with fruit and skulls", SCREEN_DEADLINE)
+
+
+def end_game_by_turning_back(game, score_file, stored):
+    """Turns twice in one go until the best-score file changes: one of the two
+    pairs turns the snake back into its own body, whichever way it heads."""
+    turns = [("Up", "Left"), ("Down", "Right")]
+    sent = [0]
+
+    def record_saved():
+        with open(score_file, "rb") as file:
+            content = file.read()
+        if content != stored:
+            return content
+        game.keys(*turns[sent[0] % 2])
+        sent[0] += 1
+        time.sleep(0.3)
+        return None
+    content = game.wait_until(record_saved, "a record in " + score_file, SCREEN_DEADLINE)
+    return content, sent[0]
+
+
+def step_play(paths):
+    for tool in ("xdotool", "xprop"):
+        require_tool(tool)
+    scratch = tempfile.mkdtemp(prefix="coilrush-package-")
+    os.chmod(scratch, 0o755)
+    folders = player_folders(scratch)
+    score_file = os.path.join(folders["data"], "coilrush", "highscore.txt")
+    os.makedirs(os.path.dirname(score_file))
+    # A best score below zero: any game that ends is a record.
+    stored = b"-5"
+    with open(score_file, "wb") as file:
+        file.write(stored)
+    board = Board(paths.usr("share", "coilrush"))
+
+    def play(game):
+        # The window opens first; its icon comes with the pictures after it.
+        def icon_shown():
+            icon = run(["xprop", "-id", str(game.window), "_NET_WM_ICON"], env=game.env)
+            return b"Icon (64 x 64)" in icon.stdout
+        game.wait_until(icon_shown, "the window's 64 x 64 icon", SCREEN_DEADLINE)
+        share, items = show_level1_board(game, board)
+        print("board shown: %.0f%% of the background samples, %d item pixels" % (share * 100, items))
+        content, pairs = end_game_by_turning_back(game, score_file, stored)
+        check(re.fullmatch(rb"[0-9]+", content) is not None,
+              "the record file holds %r, not a score" % content)
+        print("record saved after %d double turns: %r" % (pairs, content))
+    play_on_own_display(paths.program(), folders, scratch, play)
+
+    check(listing(folders["home"]) == [], "files written into HOME although XDG_DATA_HOME is set:"
+          " %s" % listing(folders["home"]))
+    check(listing(folders["data"]) == ["coilrush/highscore.txt"],
+          "the player's data folder holds %s" % listing(folders["data"]))
     shutil.rmtree(scratch, ignore_errors=True)
 
-
-# ---- data_missing ----------------------------------------------------------
 
 def step_data_missing(paths):
     scratch = tempfile.mkdtemp(prefix="coilrush-package-")
     os.chmod(scratch, 0o755)
+    folders = player_folders(scratch)
     games = os.path.join(scratch, "lonely", "games")
     os.makedirs(games)
     program = os.path.join(games, "coilrush")
     shutil.copy2(paths.program(), program)
-    elsewhere = os.path.join(scratch, "elsewhere")
-    os.mkdir(elsewhere)
-    # No display at all: SDL draws off screen, which is all this needs.
-    env = game_environment({"HOME": os.path.join(scratch, "home"),
-                            "XDG_DATA_HOME": os.path.join(scratch, "data"),
-                            "SDL_VIDEODRIVER": "offscreen"})
-    game = Game(program, elsewhere, env, os.path.join(scratch, "game.log"))
-    try:
-        expected = [os.path.realpath(elsewhere) + "/", os.path.realpath(games) + "/../share/coilrush/"]
+    expected = [os.path.realpath(folders["elsewhere"]) + "/",
+                os.path.realpath(games) + "/../share/coilrush/"]
 
+    def play(game):
         def all_named():
             text = game.log_text()
             return text if all(folder in text for folder in expected) else None
-        text = game.wait_until(all_named, "stderr naming %s" % expected, SCREEN_DEADLINE)
-        print(text)
-        check(listing(elsewhere) == [], "files written where the game was started: %s"
-              % listing(elsewhere))
-    finally:
-        game.stop()
+        print(game.wait_until(all_named, "stderr naming %s" % expected, SCREEN_DEADLINE))
+    play_on_own_display(program, folders, scratch, play)
     shutil.rmtree(scratch, ignore_errors=True)
 
 
@@ -507,7 +395,7 @@ def main():
             step_play(paths)
         else:
             step_data_missing(paths)
-    except Failure as failure:
+    except (Failure, ScenarioFailure) as failure:
         print("FAILED:", failure)
         return 1
     return 0

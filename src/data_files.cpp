@@ -82,7 +82,10 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
 void FindGameData() {
     UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), std::getenv("XDG_DATA_HOME"),
                                            std::getenv("HOME")));
-    if (!chosenLayout.picturesFound) {
+    // Said once: test and benchmark programs start the game many times over.
+    static bool reported = false;
+    if (!chosenLayout.picturesFound && !reported) {
+        reported = true;
         std::fprintf(stderr, "Coilrush: cannot find the game's pictures and sounds. Looked in:\n");
         for (const std::string &folder : chosenLayout.foldersTried) {
             std::fprintf(stderr, "  %s\n", folder.c_str());

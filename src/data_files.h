@@ -28,7 +28,8 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
                                     const char *home);
 
 // Makes the choice for this run; called once, before the first file is read.
-// When no folder holds the pictures, stderr names every folder tried.
+// When no folder holds the pictures, stderr names every folder tried (the
+// first time only).
 void FindGameData();
 // Takes a layout chosen elsewhere (FindGameData's own choice, or a test's).
 void UseGameDataLayout(const GameDataLayout &layout);

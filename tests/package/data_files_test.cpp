@@ -167,17 +167,17 @@ TEST_F(DataFilesTest, NoPicturesAnywhereKeepsTheWorkingFolderAndListsWhereItLook
     EXPECT_EQ(layout.foldersTried, (std::vector<std::string>{WorkingFolder(), InstalledData()}));
 }
 
-TEST_F(DataFilesTest, FindGameDataNamesEveryFolderItTriedOnStderr) {
+// What stderr says about it is checked on the real program (package_data_missing).
+TEST_F(DataFilesTest, FindGameDataWithoutPicturesAnywhereKeepsTheWorkingFolder) {
     // This test program's own folder has no share/coilrush/ above it.
     const std::string installed = std::string(GetApplicationDirectory()) + "../share/coilrush/";
     ASSERT_FALSE(DirectoryExists(installed.c_str())) << installed;
+    ScopedEnvironment xdg("XDG_DATA_HOME", Path("xdg").c_str());
 
     ::testing::internal::CaptureStderr();
     FindGameData();
-    const std::string message = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(message.find(WorkingFolder()), std::string::npos) << message;
-    EXPECT_NE(message.find(installed), std::string::npos) << message;
     EXPECT_STREQ(BestScorePath(), "highscore.txt");
     EXPECT_EQ(AssetPath("map/level1map.png"), "map/level1map.png");
 }

@@ -6,6 +6,8 @@ set -eu
 
 BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
 TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev"
+# Building, checking and playing the Debian package (tests/package).
+TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then

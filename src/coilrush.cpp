@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "data_files.h"
 #include "high_score.h"
 
 namespace {
@@ -13,24 +14,38 @@ namespace {
 constexpr Color CLEAR_COLOR = RAYWHITE;
 constexpr float EAT_SOUND_VOLUME = 2.0f;
 constexpr float GAME_OVER_SOUND_VOLUME = 4.0f;
+constexpr const char *WINDOW_ICON_FILE = "icons/coilrush-64.png";
 
+// The sounds are the first files the game opens: where all of them come
+// from, the best score included, is settled here once.
 void LoadSounds(GameAssets &assets) {
-    assets.eatSound = LoadSound("soundeffect/cartoonbite.mp3");
-    assets.gameOverSound = LoadSound("soundeffect/gameover.mp3");
-    assets.backgroundMusic = LoadMusicStream("soundeffect/game-music-loop-7.mp3");
+    FindGameData();
+    assets.eatSound = LoadSound(AssetPath("soundeffect/cartoonbite.mp3").c_str());
+    assets.gameOverSound = LoadSound(AssetPath("soundeffect/gameover.mp3").c_str());
+    assets.backgroundMusic =
+        LoadMusicStream(AssetPath("soundeffect/game-music-loop-7.mp3").c_str());
     SetSoundVolume(assets.eatSound, EAT_SOUND_VOLUME);
     SetSoundVolume(assets.gameOverSound, GAME_OVER_SOUND_VOLUME);
     PlayMusicStream(assets.backgroundMusic);  // loops until the program ends
 }
 
+// The window shows the same picture as the desktop's menu entry. The pixels
+// are only needed until the window has taken its copy.
+void SetGameWindowIcon() {
+    const Image icon = LoadImage(AssetPath(WINDOW_ICON_FILE).c_str());
+    SetWindowIcon(icon);
+    UnloadImage(icon);
+}
+
 void LoadTextures(GameAssets &assets) {
-    assets.appleTexture = LoadTexture("apple.png");
-    assets.pineappleTexture = LoadTexture("pineapple.png");
-    assets.watermelonTexture = LoadTexture("watermelon.png");
-    assets.skullTexture = LoadTexture("Skull.png");
+    assets.appleTexture = LoadTexture(AssetPath("apple.png").c_str());
+    assets.pineappleTexture = LoadTexture(AssetPath("pineapple.png").c_str());
+    assets.watermelonTexture = LoadTexture(AssetPath("watermelon.png").c_str());
+    assets.skullTexture = LoadTexture(AssetPath("Skull.png").c_str());
     for (int level = 1; level <= LEVEL_COUNT; level++) {
-        assets.levelMaps[level - 1] = LoadTexture(Levels[level - 1].mapFile);
+        assets.levelMaps[level - 1] = LoadTexture(AssetPath(Levels[level - 1].mapFile).c_str());
     }
+    SetGameWindowIcon();
 }
 
 void UnloadTextures(GameAssets &assets) {
@@ -64,7 +79,7 @@ void StartUp(GameState &state, GameAssets &assets) {
     srand(static_cast<unsigned int>(time(nullptr)));
     InitAudioDevice();
     LoadSounds(assets);
-    LoadHighScore(HIGH_SCORE_FILE);
+    LoadHighScore(BestScorePath());
     BuildInitialState(state);
     LoadTextures(assets);
 }

@@ -1,6 +1,7 @@
 // The screens between games: the level menu, the pause screen and the
 // game-over screen. Each draws and handles its keys in one pass.
 #include "coilrush.h"
+#include "data_files.h"
 #include "high_score.h"
 
 namespace {
@@ -81,7 +82,8 @@ void HandleLevelClick(GameState &state) {
 void RecordBestScore(GameState &state) {
     if (state.snake.score > highScore) {
         highScore = state.snake.score;
-        SaveHighScore(HIGH_SCORE_FILE, highScore);
+        PrepareBestScoreFolder();
+        SaveHighScore(BestScorePath(), highScore);
         state.newRecord = true;
     }
 }

@@ -147,6 +147,8 @@ float GetFrameTime(void);  // duration of the previous frame, in seconds
 
 void BeginDrawing(void);
 void EndDrawing(void);  // presents the frame and holds the pace
+// Only RGBA pixels (PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) are taken.
+void SetWindowIcon(Image image);
 
 // ---- Drawing ---------------------------------------------------------------
 
@@ -175,6 +177,8 @@ int GetRandomValue(int min, int max);  // both bounds included; draws from rand(
 
 Texture2D LoadTexture(const char *fileName);  // id 0 when missing or broken
 void UnloadTexture(Texture2D texture);
+// RGBA pixels in main memory; no data when the file is missing or broken.
+Image LoadImage(const char *fileName);
 Image LoadImageFromScreen(void);  // the frame being drawn, as RGBA pixels
 void UnloadImage(Image image);
 void TakeScreenshot(const char *fileName);  // PNG of the frame being drawn
@@ -194,6 +198,14 @@ void UnloadMusicStream(Music music);
 void PlayMusicStream(Music music);
 void UpdateMusicStream(Music music);
 bool IsMusicStreamPlaying(Music music);
+
+// ---- Files and folders -----------------------------------------------------
+
+bool FileExists(const char *fileName);  // any kind of file, folders included
+bool DirectoryExists(const char *dirPath);
+int MakeDirectory(const char *dirPath);     // with its parents; 0 on success
+const char *GetWorkingDirectory(void);      // absolute, no trailing slash
+const char *GetApplicationDirectory(void);  // the executable's folder, trailing slash
 
 #ifdef __cplusplus
 }

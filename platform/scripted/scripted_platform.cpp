@@ -47,6 +47,8 @@ struct Machine {
 
     std::set<std::string> missingFiles;
     std::map<std::string, std::pair<int, int>> textureSizes;
+    // LoadImage and SetWindowIcon calls, kept out of `events` (see WindowIconEvents).
+    std::vector<std::string> windowIconEvents;
 
     // Handles index these tables (handle = index + 1).
     std::vector<LoadedResource> textures;
@@ -266,6 +268,10 @@ std::vector<std::string> LifecycleEvents() {
         }
     }
     return lifecycle;
+}
+
+const std::vector<std::string> &WindowIconEvents() {
+    return TheMachine().windowIconEvents;
 }
 
 std::string TexturePath(unsigned int id) {
@@ -497,8 +503,45 @@ Image LoadImageFromScreen(void) {
     return image;
 }
 
+// A picture of the size SetTextureSize gave its file (40 x 40 unless told),
+// every pixel opaque white; a missing file gives an image with no data.
+Image LoadImage(const char *fileName) {
+    Machine &machine = TheMachine();
+    const std::string path = SafeString(fileName);
+    machine.windowIconEvents.push_back("LoadImage " + path);
+    Image image{};
+    if (IsMissing(path)) {
+        return image;
+    }
+    const auto size = machine.textureSizes.find(path);
+    const bool sized = size != machine.textureSizes.end();
+    const int width = sized ? size->second.first : DEFAULT_TEXTURE_SIZE;
+    const int height = sized ? size->second.second : DEFAULT_TEXTURE_SIZE;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    image.data = std::malloc(bytes);
+    if (image.data == nullptr) {
+        return image;
+    }
+    std::fill_n(static_cast<unsigned char *>(image.data), bytes, static_cast<unsigned char>(255));
+    image.width = width;
+    image.height = height;
+    image.mipmaps = 1;
+    image.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    return image;
+}
+
 void UnloadImage(Image image) {
     std::free(image.data);
+}
+
+// Logged as "SetWindowIcon <width>x<height>", or "SetWindowIcon none" for an
+// image the real layer would ignore (no pixels, or not RGBA).
+void SetWindowIcon(Image image) {
+    const bool usable = image.data != nullptr && image.width > 0 && image.height > 0 &&
+                        image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+    TheMachine().windowIconEvents.push_back("SetWindowIcon " + (usable ? size : "none"));
 }
 
 void TakeScreenshot(const char *fileName) {

@@ -108,6 +108,12 @@ const std::vector<std::string> &Events();
 // EndDrawing, UpdateMusicStream, WindowShouldClose, PlaySound).
 std::vector<std::string> LifecycleEvents();
 
+// The window-icon calls, "LoadImage <file>" and "SetWindowIcon <w>x<h>" (or
+// "SetWindowIcon none" for an image without RGBA pixels), in call order. They
+// are logged apart from Events(): the icon is a desktop detail outside the
+// game's own load and unload order.
+const std::vector<std::string> &WindowIconEvents();
+
 // What a texture id was loaded from ("" for id 0 or an unknown id).
 std::string TexturePath(unsigned int id);
 // Number of textures, sounds and music streams loaded and not yet unloaded.

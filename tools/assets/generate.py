@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import backgrounds  # noqa: E402
+import icon  # noqa: E402
 import items  # noqa: E402
 import mp3  # noqa: E402
 import pngfile  # noqa: E402
@@ -76,6 +77,7 @@ def main():
     write_items(out_dir)
     write_backgrounds(out_dir)
     write_sounds(out_dir)
+    icon.write_icons(out_dir)
 
 
 if __name__ == "__main__":

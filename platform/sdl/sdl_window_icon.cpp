@@ -1,0 +1,69 @@
+// Pictures in main memory and the window's icon, over SDL2_image.
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sdl_platform.h"
+
+using sdlplatform::Platform;
+
+namespace {
+
+constexpr int RGBA_BYTES = 4;
+
+}  // namespace
+
+// Every picture comes back as 8-bit RGBA, whatever the file held, so that
+// its bytes can go straight to SetWindowIcon.
+Image LoadImage(const char *fileName) {
+    Image image{};
+    if (fileName == nullptr) {
+        return image;
+    }
+    SDL_Surface *loaded = IMG_Load(fileName);
+    if (loaded == nullptr) {
+        SDL_Log("LoadImage %s: %s", fileName, SDL_GetError());
+        return image;
+    }
+    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) {
+        SDL_Log("LoadImage %s: %s", fileName, SDL_GetError());
+        return image;
+    }
+    // A 32-bit surface SDL allocates itself has no padding between rows.
+    const std::size_t bytes = static_cast<std::size_t>(rgba->pitch) * rgba->h;
+    image.data = std::malloc(bytes);
+    if (image.data != nullptr) {
+        SDL_LockSurface(rgba);
+        std::memcpy(image.data, rgba->pixels, bytes);
+        SDL_UnlockSurface(rgba);
+        image.width = rgba->w;
+        image.height = rgba->h;
+        image.mipmaps = 1;
+        image.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+// Only RGBA pictures are taken, as in raylib; anything else leaves the icon
+// the window system chose.
+void SetWindowIcon(Image image) {
+    SDL_Window *window = Platform().video.window;
+    if (window == nullptr || image.data == nullptr || image.width <= 0 || image.height <= 0 ||
+        image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        return;
+    }
+    SDL_Surface *icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.data, image.width, image.height, 32,
+                                           image.width * RGBA_BYTES, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) {
+        SDL_Log("SetWindowIcon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy of the pixels
+    SDL_FreeSurface(icon);
+}

@@ -80,6 +80,10 @@ void DestroyAllTextures();
 void SetUpFrameTarget();
 void PresentFrame();
 
+// Pictures (sdl_window_icon.cpp): copies an RGBA32 surface into a raylib
+// Image the caller frees with UnloadImage; an empty Image when memory is short.
+Image ImageFromRgbaSurface(SDL_Surface *surface);
+
 }  // namespace sdlplatform
 
 #endif

@@ -257,20 +257,7 @@ Image LoadImageFromScreen(void) {
     if (surface == nullptr) {
         return image;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
-    auto *pixels = static_cast<unsigned char *>(std::malloc(rowBytes * surface->h));
-    if (pixels != nullptr) {
-        for (int row = 0; row < surface->h; ++row) {
-            std::memcpy(pixels + rowBytes * row,
-                        static_cast<const unsigned char *>(surface->pixels) + surface->pitch * row,
-                        rowBytes);
-        }
-        image.data = pixels;
-        image.width = surface->w;
-        image.height = surface->h;
-        image.mipmaps = 1;
-        image.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-    }
+    image = sdlplatform::ImageFromRgbaSurface(surface);
     SDL_FreeSurface(surface);
     return image;
 }

@@ -15,6 +15,33 @@ constexpr int RGBA_BYTES = 4;
 
 }  // namespace
 
+namespace sdlplatform {
+
+// Rows are copied one by one because a surface's pitch may hold padding.
+Image ImageFromRgbaSurface(SDL_Surface *surface) {
+    Image image{};
+    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * RGBA_BYTES;
+    auto *pixels = static_cast<unsigned char *>(std::malloc(rowBytes * surface->h));
+    if (pixels == nullptr) {
+        return image;
+    }
+    SDL_LockSurface(surface);
+    for (int row = 0; row < surface->h; ++row) {
+        std::memcpy(pixels + rowBytes * row,
+                    static_cast<const unsigned char *>(surface->pixels) + surface->pitch * row,
+                    rowBytes);
+    }
+    SDL_UnlockSurface(surface);
+    image.data = pixels;
+    image.width = surface->w;
+    image.height = surface->h;
+    image.mipmaps = 1;
+    image.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    return image;
+}
+
+}  // namespace sdlplatform
+
 // Every picture comes back as 8-bit RGBA, whatever the file held, so that
 // its bytes can go straight to SetWindowIcon.
 Image LoadImage(const char *fileName) {
@@ -33,18 +60,7 @@ Image LoadImage(const char *fileName) {
         SDL_Log("LoadImage %s: %s", fileName, SDL_GetError());
         return image;
     }
-    // A 32-bit surface SDL allocates itself has no padding between rows.
-    const std::size_t bytes = static_cast<std::size_t>(rgba->pitch) * rgba->h;
-    image.data = std::malloc(bytes);
-    if (image.data != nullptr) {
-        SDL_LockSurface(rgba);
-        std::memcpy(image.data, rgba->pixels, bytes);
-        SDL_UnlockSurface(rgba);
-        image.width = rgba->w;
-        image.height = rgba->h;
-        image.mipmaps = 1;
-        image.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-    }
+    image = sdlplatform::ImageFromRgbaSurface(rgba);
     SDL_FreeSurface(rgba);
     return image;
 }

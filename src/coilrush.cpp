@@ -73,8 +73,11 @@ void BuildInitialState(GameState &state) {
 
 }  // namespace
 
-void StartUp(GameState &state, GameAssets &assets) {
+bool StartUp(GameState &state, GameAssets &assets) {
     InitWindow(SCREEN_SIZE, SCREEN_SIZE, "Coilrush");
+    if (!IsWindowReady()) {
+        return false;  // a game nobody can see is not started at all
+    }
     SetTargetFPS(TARGET_FPS);
     srand(static_cast<unsigned int>(time(nullptr)));
     InitAudioDevice();
@@ -82,6 +85,7 @@ void StartUp(GameState &state, GameAssets &assets) {
     LoadHighScore(BestScorePath());
     BuildInitialState(state);
     LoadTextures(assets);
+    return true;
 }
 
 // One frame: exactly one screen handler, chosen before any of them runs, so
@@ -120,10 +124,13 @@ void ShutDown(GameState &state, GameAssets &assets) {
 int RunCoilrush() {
     GameState state{};
     GameAssets assets{};
-    StartUp(state, assets);
+    if (!StartUp(state, assets)) {
+        CloseWindow();        // whatever the failed attempt left open
+        return EXIT_FAILURE;  // the platform has said why
+    }
     while (!WindowShouldClose()) {
         RunFrame(state, assets);
     }
     ShutDown(state, assets);  // nothing is saved on the way out
-    return 0;
+    return EXIT_SUCCESS;
 }

@@ -93,10 +93,12 @@ void RunGameOverScreen(GameState &state, const GameAssets &assets);
 
 // ---- Program frame --------------------------------------------------------
 
-void StartUp(GameState &state, GameAssets &assets);
+// False when the window could not be opened; nothing else is started then.
+bool StartUp(GameState &state, GameAssets &assets);
 void RunFrame(GameState &state, const GameAssets &assets);
 void ShutDown(GameState &state, GameAssets &assets);
 // The whole program: start-up, frames until the window closes, shutdown.
+// Returns the exit status: 0, or 1 when the window could not be opened.
 int RunCoilrush();
 
 #endif

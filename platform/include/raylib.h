@@ -141,6 +141,7 @@ typedef enum {
 
 void InitWindow(int width, int height, const char *title);
 bool WindowShouldClose(void);  // close button or the exit key (Escape)
+bool IsWindowReady(void);      // InitWindow opened the window
 void CloseWindow(void);
 void SetTargetFPS(int fps);
 float GetFrameTime(void);  // duration of the previous frame, in seconds

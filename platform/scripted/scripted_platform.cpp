@@ -29,6 +29,7 @@ struct LoadedResource {
 
 struct Machine {
     bool windowOpen = false;
+    bool windowFails = false;  // InitWindow leaves the window closed
     int windowWidth = 0;
     int windowHeight = 0;
     bool audioReady = false;
@@ -231,6 +232,10 @@ const std::vector<RandomCall> &RandomCalls() {
     return TheMachine().randomCalls;
 }
 
+void SetWindowFails(bool fails) {
+    TheMachine().windowFails = fails;
+}
+
 void SetMissingFiles(const std::vector<std::string> &fileNames) {
     TheMachine().missingFiles = std::set<std::string>(fileNames.begin(), fileNames.end());
 }
@@ -307,18 +312,23 @@ const DrawCall *FindText(const RecordedFrame &frame, const std::string &text) {
 
 void InitWindow(int width, int height, const char *title) {
     Machine &machine = TheMachine();
-    machine.windowOpen = true;
+    machine.windowOpen = !machine.windowFails;
     machine.windowWidth = width;
     machine.windowHeight = height;
     Log("InitWindow",
         std::to_string(width) + " " + std::to_string(height) + " " + SafeString(title));
 }
 
-// One queued frame per call; an empty queue means the window is closing.
+bool IsWindowReady(void) {
+    return TheMachine().windowOpen;
+}
+
+// One queued frame per call; an empty queue, or a window that failed to
+// open, means the window is closing.
 bool WindowShouldClose(void) {
     Machine &machine = TheMachine();
     Log("WindowShouldClose");
-    if (machine.queuedFrames.empty()) {
+    if (machine.queuedFrames.empty() || machine.windowFails) {
         machine.input = scripted::FrameInput{};
         machine.input.close = true;
         return true;

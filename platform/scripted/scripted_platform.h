@@ -83,8 +83,13 @@ void SetCurrentInput(const FrameInput &input);
 void QueueRandomValues(const std::vector<int> &values);
 const std::vector<RandomCall> &RandomCalls();
 
+// A window that cannot be opened: IsWindowReady reports false and
+// WindowShouldClose true from InitWindow on.
+void SetWindowFails(bool fails);
+
 // Load failures and picture sizes. A missing file loads as an empty texture,
-// sound or music (id 0 / null buffer), as the real layer does.
+// sound or music (id 0 / null buffer). The SDL layer hands out a placeholder
+// picture instead of an empty texture; the game treats both alike.
 void SetMissingFiles(const std::vector<std::string> &fileNames);
 void SetTextureSize(const std::string &fileName, int width, int height);
 

@@ -3,11 +3,12 @@
 // Sound or Music simply plays nothing.
 
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "sdl_environment.h"
 #include "sdl_platform.h"
 
 using sdlplatform::Platform;
@@ -29,36 +30,64 @@ bool OpenMixer() {
 
 // A machine without a sound card still loads and "plays" everything through
 // SDL's silent dummy driver, so the game behaves the same there.
-bool OpenDummyMixer() {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+bool StartSilentDriver() {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
-    }
-    return OpenMixer();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
-// True on a Linux machine with no sound card and no sound server to talk to.
-// There SDL would probe ALSA, fail, and need up to 100 ms to stop its
-// device-watching thread before the silent driver could take over: a delay
-// the player would see before the first frame.
-bool HasNoSoundOutput() {
-#ifdef __linux__
-    if (SDL_getenv("SDL_AUDIODRIVER") != nullptr || access("/dev/snd", F_OK) == 0 ||
-        SDL_getenv("PULSE_SERVER") != nullptr) {
+bool OpenDummyMixer() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return StartSilentDriver() && OpenMixer();
+}
+
+std::string JoinedWithCommas(const std::vector<std::string> &names) {
+    std::string joined;
+    for (const std::string &name : names) {
+        joined += (joined.empty() ? "" : ",") + name;
+    }
+    return joined;
+}
+
+// Starts SDL's audio on the drivers that may reach a speaker here. The
+// driver named in SDL_AUDIODRIVER is taken as it is; otherwise drivers that
+// cannot reach anything are left out, so a machine with no sound at all goes
+// straight to the silent driver instead of waiting for ALSA to give up.
+// whySilent says why, when the silent driver had to be used.
+bool StartAudioOutput(std::string &whySilent) {
+    const char *requested = SDL_getenv("SDL_AUDIODRIVER");
+    if (requested != nullptr && requested[0] != '\0') {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            return true;
+        }
+        sdlplatform::ReportSoundOff(std::string("SDL_AUDIODRIVER=") + requested + ": " +
+                                    SDL_GetError());
         return false;
     }
-    if (const char *runtimeDir = SDL_getenv("XDG_RUNTIME_DIR")) {
-        const std::string runtime = runtimeDir;
-        if (access((runtime + "/pulse/native").c_str(), F_OK) == 0 ||
-            access((runtime + "/pipewire-0").c_str(), F_OK) == 0) {
-            return false;
+    // SDL tries a comma-separated list in order and keeps the first that starts.
+    const sdlplatform::SoundDevices devices = sdlplatform::FindSoundDevices();
+    const std::string drivers = JoinedWithCommas(
+        sdlplatform::AudioDriversWorthTrying(sdlplatform::CompiledInAudioDrivers(), devices));
+    if (!drivers.empty()) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            return true;
         }
     }
-    return true;
-#else
+    whySilent = std::string(devices.soundCards ? "no sound driver could start"
+                                               : "no sound card in /dev/snd and no sound "
+                                                 "server answered") +
+                " (tried " + (drivers.empty() ? std::string("nothing") : drivers) + ")";
+    if (StartSilentDriver()) {
+        return true;
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    sdlplatform::ReportSoundOff(whySilent + "; the silent driver failed too: " + SDL_GetError());
     return false;
-#endif
+}
+
+bool IsSilentDriver() {
+    const char *driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0;
 }
 
 int MixerVolume(float volume) {
@@ -107,26 +136,33 @@ void InitAudioDevice(void) {
     if (audio.ready) {
         return;
     }
-    if (HasNoSoundOutput()) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        audio.usingDummyDriver = true;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        SDL_Log("InitAudioDevice: %s", SDL_GetError());
+    sdlplatform::MakeStandardDescriptorsValid();  // before a sound server connection takes one
+    std::string whySilent;
+    if (!StartAudioOutput(whySilent)) {
         return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (OpenMixer()) {
         audio.ready = true;
+        audio.usingDummyDriver = IsSilentDriver();
+        if (audio.usingDummyDriver) {
+            sdlplatform::ReportSoundOff(whySilent.empty() ? "SDL_AUDIODRIVER asks for silence"
+                                                          : whySilent);
+        }
         return;
     }
-    SDL_Log("InitAudioDevice: %s; falling back to silent output", Mix_GetError());
+    // A device that is there but cannot be opened (busy, say): the silent
+    // driver keeps the game behaving the same.
+    const char *driver = SDL_GetCurrentAudioDriver();
+    const std::string openError =
+        std::string(driver != nullptr ? driver : "audio") + ": " + Mix_GetError();
     audio.usingDummyDriver = true;
     if (OpenDummyMixer()) {
+        sdlplatform::ReportSoundOff(openError);
         audio.ready = true;
         return;
     }
-    SDL_Log("InitAudioDevice: %s; audio is off", Mix_GetError());
+    sdlplatform::ReportSoundOff(openError + "; the silent driver failed too: " + Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -144,9 +180,7 @@ void CloseAudioDevice(void) {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (audio.usingDummyDriver) {
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // back to SDL_AUDIODRIVER or SDL's own choice
     audio = sdlplatform::AudioState{};
 }
 
@@ -161,7 +195,7 @@ Sound LoadSound(const char *fileName) {
     }
     Mix_Chunk *chunk = Mix_LoadWAV(fileName);
     if (chunk == nullptr) {
-        SDL_Log("LoadSound %s: %s", fileName, Mix_GetError());
+        SDL_Log("LoadSound %s: %s", sdlplatform::AbsolutePath(fileName).c_str(), Mix_GetError());
         return sound;
     }
     sound.stream.buffer = new rAudioBuffer{chunk, nullptr, -1, false};
@@ -210,7 +244,8 @@ Music LoadMusicStream(const char *fileName) {
     }
     Mix_Music *mixMusic = Mix_LoadMUS(fileName);
     if (mixMusic == nullptr) {
-        SDL_Log("LoadMusicStream %s: %s", fileName, Mix_GetError());
+        SDL_Log("LoadMusicStream %s: %s", sdlplatform::AbsolutePath(fileName).c_str(),
+                Mix_GetError());
         return music;
     }
     auto *buffer = new rAudioBuffer{nullptr, mixMusic, -1, true};

@@ -12,6 +12,7 @@
 #endif
 
 #include "platform_common.h"
+#include "sdl_environment.h"
 #include "sdl_platform.h"
 
 namespace sdlplatform {
@@ -142,6 +143,7 @@ void InitWindow(int width, int height, const char *title) {
     if (video.window != nullptr) {
         return;
     }
+    sdlplatform::MakeStandardDescriptorsValid();  // before the display connection takes one
 #ifdef __linux__
     // Linux lets timers fire up to 50 us late by default; the frame pacer
     // wants its sleeps to end as asked.
@@ -154,15 +156,15 @@ void InitWindow(int width, int height, const char *title) {
     // A click that gives the window the focus still counts: otherwise the
     // first click on a level button of an unfocused window is lost.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        SDL_Log("InitWindow: %s", SDL_GetError());
+    if (!sdlplatform::StartVideoOnDisplay()) {
         return;
     }
     IMG_Init(IMG_INIT_PNG);
     video.window = OpenFittedWindow(width, height, title);
     video.renderer = video.window != nullptr ? CreateSoftwareRenderer(video.window) : nullptr;
     if (video.renderer == nullptr) {
-        SDL_Log("InitWindow: %s", SDL_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "InitWindow: cannot open the window: %s",
+                     SDL_GetError());
         if (video.window != nullptr) {
             SDL_DestroyWindow(video.window);
             video.window = nullptr;
@@ -182,6 +184,11 @@ void InitWindow(int width, int height, const char *title) {
     SetFramePacerTarget(timing.pacer, requestedFps, now);
     timing.lastLoggedFrameEnd = 0;
     OpenFrameLog();
+}
+
+bool IsWindowReady(void) {
+    const auto &video = Platform().video;
+    return video.window != nullptr && video.renderer != nullptr;
 }
 
 bool WindowShouldClose(void) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform_common.h"
+#include "sdl_environment.h"
 #include "sdl_platform.h"
 
 using sdlplatform::Platform;
@@ -225,8 +226,13 @@ Texture2D LoadTexture(const char *fileName) {
     }
     SDL_Texture *sdlTexture = IMG_LoadTexture(renderer, fileName);
     if (sdlTexture == nullptr) {
-        SDL_Log("LoadTexture %s: %s", fileName, SDL_GetError());
-        return texture;
+        // Drawn as a checkerboard instead, so nothing on the board is invisible.
+        SDL_Log("LoadTexture %s: %s; drawing a placeholder",
+                sdlplatform::AbsolutePath(fileName).c_str(), SDL_GetError());
+        sdlTexture = sdlplatform::CreatePlaceholderTexture(renderer);
+        if (sdlTexture == nullptr) {
+            return texture;
+        }
     }
     // Pixel art stays crisp when stretched.
     SDL_SetTextureScaleMode(sdlTexture, SDL_ScaleModeNearest);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sdl_environment.h"
 #include "sdl_platform.h"
 
 using sdlplatform::Platform;
@@ -51,13 +52,13 @@ Image LoadImage(const char *fileName) {
     }
     SDL_Surface *loaded = IMG_Load(fileName);
     if (loaded == nullptr) {
-        SDL_Log("LoadImage %s: %s", fileName, SDL_GetError());
+        SDL_Log("LoadImage %s: %s", sdlplatform::AbsolutePath(fileName).c_str(), SDL_GetError());
         return image;
     }
     SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) {
-        SDL_Log("LoadImage %s: %s", fileName, SDL_GetError());
+        SDL_Log("LoadImage %s: %s", sdlplatform::AbsolutePath(fileName).c_str(), SDL_GetError());
         return image;
     }
     image = sdlplatform::ImageFromRgbaSurface(rgba);

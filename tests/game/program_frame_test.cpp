@@ -57,6 +57,19 @@ TEST_F(ProgramTest, CloseBeforeTheFirstFrameDrawsNothingAndStillShutsDownFully) 
     EXPECT_FALSE(std::filesystem::exists(workDir / "highscore.txt"));
 }
 
+TEST_F(ProgramTest, AWindowThatCannotOpenEndsTheRunWithStatusOneAndStartsNothingElse) {
+    scripted::SetWindowFails(true);
+    scripted::QueueFrames(3);
+
+    EXPECT_EQ(RunCoilrush(), 1);
+
+    EXPECT_TRUE(scripted::Frames().empty());
+    EXPECT_EQ(scripted::LifecycleEvents(),
+              (std::vector<std::string>{"InitWindow 1000 1000 Coilrush", "CloseWindow"}));
+    EXPECT_TRUE(scripted::RandomCalls().empty());
+    EXPECT_EQ(scripted::LiveResourceCount(), 0);
+}
+
 TEST_F(ProgramTest, StartUpPlacesTenFruitsThenTwoSkullsWithThreeAndTwoDrawsEach) {
     scripted::QueueClose();
     RunCoilrush();

@@ -241,21 +241,32 @@ TEST_F(SdlLayer, TheTintMultipliesThePicture) {
     UnloadTexture(texture);
 }
 
-TEST_F(SdlLayer, MissingOrBrokenPicturesLoadAsNothingAndDrawNothing) {
+// So that nothing on the board goes invisible, a picture that cannot be
+// loaded is drawn as a magenta and black checkerboard of four by four squares.
+TEST_F(SdlLayer, MissingOrBrokenPicturesLoadAsACheckerboardPlaceholder) {
     const std::string broken = scratch.File("broken.png");
     std::FILE *file = std::fopen(broken.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("not a picture", file);
     std::fclose(file);
 
+    const Color magenta = MAGENTA;
+    const Color black = BLACK;
     for (const std::string &path : {scratch.File("missing.png"), broken}) {
         const Texture2D texture = LoadTexture(path.c_str());
-        EXPECT_EQ(texture.id, 0u) << path;
-        DrawTexturePro(texture, Rectangle{0, 0, 40, 40}, Rectangle{0, 0, 400, 400}, Vector2{0, 0},
-                       0.0f, WHITE);
+        EXPECT_NE(texture.id, 0u) << path;
+        ClearBackground(PAPER);
+        DrawTexturePro(texture,
+                       Rectangle{0, 0, static_cast<float>(texture.width),
+                                 static_cast<float>(texture.height)},
+                       Rectangle{0, 0, 400, 400}, Vector2{0, 0}, 0.0f, WHITE);
         UnloadTexture(texture);
+        const Image screen = Screen();
+        EXPECT_PIXEL(screen, 50, 50, magenta) << path;
+        EXPECT_PIXEL(screen, 150, 50, black) << path;
+        EXPECT_PIXEL(screen, 150, 150, magenta) << path;
+        EXPECT_PIXEL(screen, 350, 250, black) << path;
     }
-    EXPECT_PIXEL(Screen(), 200, 200, PAPER);
 }
 
 TEST_F(SdlLayer, TextureIdsStaySmallAcrossLoadsAndUnloads) {
@@ -441,7 +452,7 @@ TEST_F(SdlLayer, AGameWithEveryAssetMissingRunsAndDrawsNothingBroken) {
     EXPECT_EQ(music.ctxData, nullptr);
     PlayMusicStream(music);
     Texture2D apple = LoadTexture("apple.png");
-    EXPECT_EQ(apple.id, 0u);
+    EXPECT_NE(apple.id, 0u) << "a missing picture is drawn as a placeholder";
 
     for (int frame = 0; frame < 3; ++frame) {
         UpdateMusicStream(music);
@@ -455,7 +466,8 @@ TEST_F(SdlLayer, AGameWithEveryAssetMissingRunsAndDrawsNothingBroken) {
             NextFrame();
         }
     }
-    EXPECT_PIXEL(Screen(), 110, 110, PAPER);
+    const Color magenta = MAGENTA;
+    EXPECT_PIXEL(Screen(), 105, 105, magenta);  // the placeholder's first square
     UnloadTexture(apple);
     UnloadSound(bite);
     UnloadSound(gameOver);

@@ -1,0 +1,314 @@
+// The SDL2 layer against a hostile machine: closed standard descriptors, no
+// display, sound reachable only in roundabout ways, pictures that are
+// missing. Pictures are checked on SDL's headless "dummy" video driver.
+
+#include "sdl_environment.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "raylib.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sdlplatform::SoundDevices;
+using Names = std::vector<std::string>;
+
+// Everything SDL logs while an instance lives, one string per message.
+class LogCapture {
+  public:
+    LogCapture() {
+        SDL_LogGetOutputFunction(&previous_, &previousData_);
+        SDL_LogSetOutputFunction(&LogCapture::Keep, this);
+    }
+    ~LogCapture() { SDL_LogSetOutputFunction(previous_, previousData_); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    std::string Text() const {
+        std::string text;
+        for (const std::string &line : lines_) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+  private:
+    static void Keep(void *self, int, SDL_LogPriority, const char *message) {
+        static_cast<LogCapture *>(self)->lines_.emplace_back(message);
+    }
+    SDL_LogOutputFunction previous_ = nullptr;
+    void *previousData_ = nullptr;
+    std::vector<std::string> lines_;
+};
+
+// Sets (or, with null, unsets) environment variables until the end of scope.
+class EnvironmentOverride {
+  public:
+    EnvironmentOverride(std::initializer_list<std::pair<const char *, const char *>> values) {
+        for (const auto &[name, value] : values) {
+            const char *old = std::getenv(name);
+            saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+            if (value != nullptr) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    ~EnvironmentOverride() {
+        for (const Saved &entry : saved_) {
+            if (entry.wasSet) {
+                setenv(entry.name.c_str(), entry.value.c_str(), 1);
+            } else {
+                unsetenv(entry.name.c_str());
+            }
+        }
+    }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+  private:
+    struct Saved {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+bool IsDevNull(int descriptor) {
+    struct stat opened {};
+    struct stat devNull {};
+    return fstat(descriptor, &opened) == 0 && stat("/dev/null", &devNull) == 0 &&
+           S_ISCHR(opened.st_mode) && opened.st_rdev == devNull.st_rdev;
+}
+
+// ---- Standard descriptors ---------------------------------------------------
+
+TEST(StandardDescriptors, ClosedOnesGetDevNullAndOpenOnesAreLeftAlone) {
+    const int savedInput = dup(STDIN_FILENO);
+    const int savedError = dup(STDERR_FILENO);
+    ASSERT_GE(savedInput, 0);
+    ASSERT_GE(savedError, 0);
+    struct stat outputBefore {};
+    ASSERT_EQ(fstat(STDOUT_FILENO, &outputBefore), 0);
+    close(STDIN_FILENO);
+    close(STDERR_FILENO);
+
+    sdlplatform::MakeStandardDescriptorsValid();
+    const bool inputFilled = IsDevNull(STDIN_FILENO);
+    const bool errorFilled = IsDevNull(STDERR_FILENO);
+    const int errorMode = fcntl(STDERR_FILENO, F_GETFL);
+    struct stat outputAfter {};
+    fstat(STDOUT_FILENO, &outputAfter);
+    // The next descriptor opened must not land on 0, 1 or 2 any more.
+    const int next = open("/dev/null", O_RDONLY);
+    close(next);
+
+    dup2(savedInput, STDIN_FILENO);
+    dup2(savedError, STDERR_FILENO);
+    close(savedInput);
+    close(savedError);
+    EXPECT_TRUE(inputFilled);
+    EXPECT_TRUE(errorFilled);
+    EXPECT_EQ(errorMode & O_ACCMODE, O_WRONLY) << "stderr must take writes";
+    EXPECT_EQ(outputAfter.st_ino, outputBefore.st_ino) << "stdout was open and must stay as it was";
+    EXPECT_GT(next, STDERR_FILENO);
+}
+
+// ---- Display ----------------------------------------------------------------
+
+TEST(DisplayChoice, DriversFollowTheDisplaysThatAreSet) {
+    const struct {
+        const char *display;
+        const char *waylandDisplay;
+        Names drivers;
+    } table[] = {
+        {nullptr, nullptr, {}},
+        {"", "", {}},
+        {":0", nullptr, {"x11"}},
+        {nullptr, "wayland-0", {"wayland"}},
+        {":1", "wayland-0", {"x11", "wayland"}},
+        {"", "wayland-1", {"wayland"}},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::DisplayDrivers(row.display, row.waylandDisplay), row.drivers)
+            << (row.display ? row.display : "(unset)") << " / "
+            << (row.waylandDisplay ? row.waylandDisplay : "(unset)");
+    }
+}
+
+TEST(DisplayChoice, OnlyHeadlessDriversRunWithoutADisplay) {
+    const struct {
+        const char *requested;
+        bool needsDisplay;
+    } table[] = {{nullptr, true},   {"", true},         {"x11", true},    {"X11", true},
+                 {"wayland", true}, {"dummy", false},   {"offscreen", false}};
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::DriverNeedsDisplay(row.requested), row.needsDisplay)
+            << (row.requested ? row.requested : "(unset)");
+    }
+}
+
+TEST(DisplayChoice, NoDisplayFailsAtOnceNamingBothVariables) {
+    const EnvironmentOverride environment{
+        {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}};
+    LogCapture log;
+
+    InitWindow(100, 100, "Coilrush test");
+    const bool ready = IsWindowReady();
+    const bool closing = WindowShouldClose();
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const std::string usedDriver = driver != nullptr ? driver : "";
+    CloseWindow();
+
+    EXPECT_FALSE(ready);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(usedDriver, "") << "SDL must not fall back on a driver of its own";
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("no display found"), std::string::npos) << text;
+    EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+    EXPECT_NE(text.find("WAYLAND_DISPLAY"), std::string::npos) << text;
+    EXPECT_EQ(text.find("tries"), std::string::npos) << "nothing to retry without a display";
+}
+
+// ---- Sound ------------------------------------------------------------------
+
+TEST(SoundChoice, ServerDriversAreAlwaysTriedAndHardwareOnesOnlyWhereTheyCanReachSomething) {
+    const Names sdlOrder = {"pulseaudio", "alsa", "sndio", "pipewire", "dsp", "disk", "dummy"};
+    const struct {
+        const char *machine;
+        SoundDevices devices;
+        Names drivers;
+    } table[] = {
+        {"no sound at all", {false, false, false}, {"pulseaudio", "pipewire", "dsp"}},
+        {"sound cards", {true, false, false}, {"pulseaudio", "alsa", "sndio", "pipewire", "dsp"}},
+        {"an ALSA configuration", {false, true, false}, {"pulseaudio", "alsa", "pipewire", "dsp"}},
+        {"an sndio server", {false, false, true}, {"pulseaudio", "sndio", "pipewire", "dsp"}},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::AudioDriversWorthTrying(sdlOrder, row.devices), row.drivers)
+            << row.machine;
+    }
+}
+
+TEST(SoundChoice, WithNothingToReachTheGameStillRunsSilentlyAndSaysWhy) {
+    // A home without any client configuration and no runtime folder: no
+    // sound server can be found, and this machine has no sound card.
+    if (sdlplatform::FindSoundDevices().soundCards) {
+        GTEST_SKIP() << "this machine has sound cards";
+    }
+    const fs::path home = fs::temp_directory_path() /
+                          ("coilrush_env_home_" + std::to_string(SDL_GetPerformanceCounter()));
+    fs::create_directories(home);
+    const EnvironmentOverride environment{{"SDL_AUDIODRIVER", nullptr},
+                                          {"HOME", home.c_str()},
+                                          {"XDG_CONFIG_HOME", nullptr},
+                                          {"XDG_RUNTIME_DIR", nullptr},
+                                          {"PULSE_SERVER", nullptr},
+                                          {"PIPEWIRE_REMOTE", nullptr}};
+    LogCapture log;
+    InitAudioDevice();
+    const bool ready = IsAudioDeviceReady();
+    const char *driver = SDL_GetCurrentAudioDriver();
+    const std::string usedDriver = driver != nullptr ? driver : "";
+    CloseAudioDevice();
+    fs::remove_all(home);
+
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(usedDriver, "dummy");
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("sound is off: no sound card"), std::string::npos) << text;
+}
+
+// ---- Pictures ---------------------------------------------------------------
+
+Color PixelAt(const Image &image, int x, int y) {
+    const auto *bytes = static_cast<const unsigned char *>(image.data) + (y * image.width + x) * 4;
+    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+bool Is(Color color, SDL_Color expected) {
+    return color.r == expected.r && color.g == expected.g && color.b == expected.b;
+}
+
+class MissingPicture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        InitWindow(200, 200, "Coilrush test");
+        ASSERT_TRUE(IsWindowReady());
+        BeginDrawing();
+        ClearBackground(Color{245, 245, 245, 255});
+    }
+    void TearDown() override { CloseWindow(); }
+};
+
+TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWithItsFullPath) {
+    LogCapture log;
+    const Texture2D skull = LoadTexture("no-such-folder/Skull.png");
+    ASSERT_NE(skull.id, 0u);
+    EXPECT_EQ(skull.width, sdlplatform::PLACEHOLDER_SIZE);
+    EXPECT_EQ(skull.height, sdlplatform::PLACEHOLDER_SIZE);
+
+    // Stretched over a 40 x 40 item cell, as the board draws a skull.
+    const int size = 40;
+    DrawTexturePro(skull, Rectangle{0, 0, static_cast<float>(skull.width),
+                                    static_cast<float>(skull.height)},
+                   Rectangle{100, 60, size, size}, Vector2{0, 0}, 0.0f, WHITE);
+    const Image screen = LoadImageFromScreen();
+    ASSERT_NE(screen.data, nullptr);
+    const int square = size * sdlplatform::PLACEHOLDER_SQUARE /
+                       sdlplatform::PLACEHOLDER_SIZE;
+    int lightSquares = 0;
+    int darkSquares = 0;
+    for (int row = 0; row * square < size; ++row) {
+        for (int column = 0; column * square < size; ++column) {
+            const Color centre =
+                PixelAt(screen, 100 + column * square + square / 2, 60 + row * square + square / 2);
+            const bool light = (row + column) % 2 == 0;
+            EXPECT_TRUE(Is(centre, light ? sdlplatform::PLACEHOLDER_LIGHT
+                                         : sdlplatform::PLACEHOLDER_DARK))
+                << "square " << column << ", " << row;
+            (light ? lightSquares : darkSquares)++;
+        }
+    }
+    EXPECT_EQ(lightSquares + darkSquares, 16);
+    // Nothing outside the cell.
+    EXPECT_TRUE(Is(PixelAt(screen, 99, 80), SDL_Color{245, 245, 245, 255}));
+    EXPECT_TRUE(Is(PixelAt(screen, 140, 80), SDL_Color{245, 245, 245, 255}));
+    UnloadImage(screen);
+    UnloadTexture(skull);
+
+    const std::string fullPath = fs::current_path().string() + "/no-such-folder/Skull.png";
+    EXPECT_NE(log.Text().find("LoadTexture " + fullPath), std::string::npos) << log.Text();
+}
+
+TEST(AbsolutePath, RelativeNamesAreJoinedToTheWorkingFolder) {
+    const std::string working = fs::current_path().string();
+    const struct {
+        const char *name;
+        std::string expected;
+    } table[] = {
+        {"Skull.png", working + "/Skull.png"},
+        {"./map/level1map.png", working + "/map/level1map.png"},
+        {"/usr/share/coilrush/apple.png", "/usr/share/coilrush/apple.png"},
+        {nullptr, ""},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::AbsolutePath(row.name), row.expected)
+            << (row.name ? row.name : "(null)");
+    }
+}
+
+}  // namespace

@@ -69,7 +69,8 @@ bool TryVideoDrivers(const std::vector<std::string> &drivers, std::string &error
         if (started) {
             return true;
         }
-        error += (error.empty() ? "" : "; ") + (driver.empty() ? "" : driver + ": ") + SDL_GetError();
+        error +=
+            (error.empty() ? "" : "; ") + (driver.empty() ? "" : driver + ": ") + SDL_GetError();
     }
     return false;
 }
@@ -125,9 +126,10 @@ bool StartVideoOnDisplay() {
     for (std::size_t retry = 0;; ++retry) {
         if (TryVideoDrivers(drivers, error)) {
             if (retry > 0) {
-                SDL_Log("InitWindow: the display opened on try %zu after %.1f s; the first try "
-                        "failed with: %s",
-                        retry + 1, waited, firstError.c_str());
+                SDL_Log(
+                    "InitWindow: the display opened on try %zu after %.1f s; the first try "
+                    "failed with: %s",
+                    retry + 1, waited, firstError.c_str());
             }
             return true;
         }
@@ -214,8 +216,8 @@ std::string AbsolutePath(const char *fileName) {
 }
 
 SDL_Texture *CreatePlaceholderTexture(SDL_Renderer *renderer) {
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE,
-                                                          32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return nullptr;
     }

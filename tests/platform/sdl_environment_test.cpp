@@ -152,8 +152,8 @@ TEST(DisplayChoice, OnlyHeadlessDriversRunWithoutADisplay) {
     const struct {
         const char *requested;
         bool needsDisplay;
-    } table[] = {{nullptr, true},   {"", true},         {"x11", true},    {"X11", true},
-                 {"wayland", true}, {"dummy", false},   {"offscreen", false}};
+    } table[] = {{nullptr, true},   {"", true},       {"x11", true},       {"X11", true},
+                 {"wayland", true}, {"dummy", false}, {"offscreen", false}};
     for (const auto &row : table) {
         EXPECT_EQ(sdlplatform::DriverNeedsDisplay(row.requested), row.needsDisplay)
             << (row.requested ? row.requested : "(unset)");
@@ -211,12 +211,9 @@ TEST(SoundChoice, WithNothingToReachTheGameStillRunsSilentlyAndSaysWhy) {
     const fs::path home = fs::temp_directory_path() /
                           ("coilrush_env_home_" + std::to_string(SDL_GetPerformanceCounter()));
     fs::create_directories(home);
-    const EnvironmentOverride environment{{"SDL_AUDIODRIVER", nullptr},
-                                          {"HOME", home.c_str()},
-                                          {"XDG_CONFIG_HOME", nullptr},
-                                          {"XDG_RUNTIME_DIR", nullptr},
-                                          {"PULSE_SERVER", nullptr},
-                                          {"PIPEWIRE_REMOTE", nullptr}};
+    const EnvironmentOverride environment{
+        {"SDL_AUDIODRIVER", nullptr}, {"HOME", home.c_str()},    {"XDG_CONFIG_HOME", nullptr},
+        {"XDG_RUNTIME_DIR", nullptr}, {"PULSE_SERVER", nullptr}, {"PIPEWIRE_REMOTE", nullptr}};
     LogCapture log;
     InitAudioDevice();
     const bool ready = IsAudioDeviceReady();
@@ -263,13 +260,12 @@ TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWith
 
     // Stretched over a 40 x 40 item cell, as the board draws a skull.
     const int size = 40;
-    DrawTexturePro(skull, Rectangle{0, 0, static_cast<float>(skull.width),
-                                    static_cast<float>(skull.height)},
-                   Rectangle{100, 60, size, size}, Vector2{0, 0}, 0.0f, WHITE);
+    DrawTexturePro(
+        skull, Rectangle{0, 0, static_cast<float>(skull.width), static_cast<float>(skull.height)},
+        Rectangle{100, 60, size, size}, Vector2{0, 0}, 0.0f, WHITE);
     const Image screen = LoadImageFromScreen();
     ASSERT_NE(screen.data, nullptr);
-    const int square = size * sdlplatform::PLACEHOLDER_SQUARE /
-                       sdlplatform::PLACEHOLDER_SIZE;
+    const int square = size * sdlplatform::PLACEHOLDER_SQUARE / sdlplatform::PLACEHOLDER_SIZE;
     int lightSquares = 0;
     int darkSquares = 0;
     for (int row = 0; row * square < size; ++row) {
@@ -277,8 +273,8 @@ TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWith
             const Color centre =
                 PixelAt(screen, 100 + column * square + square / 2, 60 + row * square + square / 2);
             const bool light = (row + column) % 2 == 0;
-            EXPECT_TRUE(Is(centre, light ? sdlplatform::PLACEHOLDER_LIGHT
-                                         : sdlplatform::PLACEHOLDER_DARK))
+            EXPECT_TRUE(
+                Is(centre, light ? sdlplatform::PLACEHOLDER_LIGHT : sdlplatform::PLACEHOLDER_DARK))
                 << "square " << column << ", " << row;
             (light ? lightSquares : darkSquares)++;
         }

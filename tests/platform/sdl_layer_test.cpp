@@ -256,10 +256,10 @@ TEST_F(SdlLayer, MissingOrBrokenPicturesLoadAsACheckerboardPlaceholder) {
         const Texture2D texture = LoadTexture(path.c_str());
         EXPECT_NE(texture.id, 0u) << path;
         ClearBackground(PAPER);
-        DrawTexturePro(texture,
-                       Rectangle{0, 0, static_cast<float>(texture.width),
-                                 static_cast<float>(texture.height)},
-                       Rectangle{0, 0, 400, 400}, Vector2{0, 0}, 0.0f, WHITE);
+        DrawTexturePro(
+            texture,
+            Rectangle{0, 0, static_cast<float>(texture.width), static_cast<float>(texture.height)},
+            Rectangle{0, 0, 400, 400}, Vector2{0, 0}, 0.0f, WHITE);
         UnloadTexture(texture);
         const Image screen = Screen();
         EXPECT_PIXEL(screen, 50, 50, magenta) << path;

@@ -1,0 +1,342 @@
+#!/usr/bin/python3
+"""Coilrush on a hostile machine: the real binary started with standard error
+closed, with no display at all, with its sound server reachable only through
+a client configuration file, and with a picture missing.
+
+    environment.py --game build/coilrush --assets assets --scenario no_display
+    environment.py --list
+
+Exit status 0 when the scenario passed, 1 when it failed, 77 when it could
+not run here (CTest reports that as skipped).
+"""
+
+import argparse
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+from harness import (  # noqa: E402
+    BUTTON_FACES_BOX, GAME_OVER_BOX, GOLD, HOVER_COLOURS, HUD_BOX, NEW_RECORD_BOX, PURPLE, RED,
+    TITLE_BOX, DARKGREEN, Game, Sandbox, ScenarioFailure, ScenarioSkipped, XServer, button_centre,
+    button_face_point, check)
+from x11 import pixel_value  # noqa: E402
+
+START = time.monotonic()
+MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the game has it
+
+
+def log(message):
+    print("[%7.3f] %s" % (time.monotonic() - START, message), flush=True)
+
+
+# ---- Driving the game ------------------------------------------------------
+
+
+def wait_for_menu(game):
+    game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu title", timeout=30)
+
+
+def start_level_one(game):
+    """Clicks level 1 once the button has lit up under the mouse (SDL drops a
+    click that comes with the window's focus), then waits for the game."""
+    game.hover(*button_centre(1))
+    lit = pixel_value(HOVER_COLOURS[1])
+    game.wait_for_picture(BUTTON_FACES_BOX, lambda p: p.at(*button_face_point(1)) == lit,
+                          "level 1 lighting up under the mouse")
+    game.xdotool("click", "1")
+    game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the status lines of a game")
+
+
+def run_into_itself(game):
+    """Up then back the way it came, in one tap pair: the three-segment snake
+    turns into its own neck. Only a pair that straddles a step turns it twice
+    instead (it then moves the other way, so the next pair reverses that)."""
+    for attempt in range(8):
+        game.keys("Up", "Left" if attempt % 2 == 0 else "Right")
+        try:
+            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100,
+                                  "\" GAME OVER \"", timeout=1.0)
+            return
+        except ScenarioFailure:
+            if game.exit_status() is not None:
+                raise
+            log("tap pair %d turned the snake without ending the game" % (attempt + 1))
+    raise ScenarioFailure("eight tap pairs never ran the snake into itself")
+
+
+def nobody_prefix():
+    """How to run the game as an unprivileged user, so that root cannot write
+    into a read-only folder anyway; None where that is impossible."""
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    if shutil.which("setpriv") is None:
+        return None
+    # Changing the user clears the parent-death signal, so setpriv sets it again.
+    return ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups",
+            "--pdeathsig=KILL", "--"]
+
+
+def make_read_only(folder):
+    for parent, dirs, files in os.walk(folder, topdown=False):
+        for name in files:
+            os.chmod(os.path.join(parent, name), 0o444)
+        for name in dirs:
+            os.chmod(os.path.join(parent, name), 0o555)
+    os.chmod(folder, 0o555)
+
+
+class Run:
+    """One X server, one scratch folder and the games started in them."""
+
+    def __init__(self):
+        self.server = XServer()
+        self.sandbox = Sandbox()
+        self.games = []
+        self.helpers = []  # other processes to stop at the end
+
+    def start(self, args, name="game", extra_env=None, run_as=None):
+        game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), extra_env,
+                    run_as)
+        self.games.append(game)
+        log("window up %.0f ms after exec" % ((time.monotonic() - game.started_at) * 1000))
+        return game
+
+    def finish(self, passed):
+        for game in self.games:
+            game.stop()
+        for process in self.helpers:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if not passed:
+            for game in self.games:
+                print("---- game output (%s) ----\n%s" % (game.log_path, game.log_text().strip()))
+        self.server.stop()
+        if passed:
+            self.sandbox.remove()
+        else:
+            print("kept the scratch folder %s" % self.sandbox.root)
+
+
+def expect_clean_exit(game, what):
+    status = game.wait_exit(what)
+    check(status == 0, "the game exited with status %s after %s" % (status, what))
+    text = game.log_text()
+    check("Sanitizer" not in text and "runtime error" not in text,
+          "the game's output reports a sanitizer finding:\n" + text)
+    log("exited with status 0 after %s" % what)
+
+
+# ---- Scenarios -------------------------------------------------------------
+
+
+def stderr_closed_failed_save(args, run):
+    """Started with standard error closed, the game's first complaint (a best
+    score it cannot save) must not reach the display connection."""
+    run.sandbox.install_assets(args.assets)
+    run.sandbox.write_best_score(b"-5")  # any finished game is a record
+    make_read_only(run.sandbox.cwd)
+    run_as = []
+    if os.geteuid() == 0:
+        run_as = nobody_prefix()
+        if run_as is None:
+            raise ScenarioSkipped("running as root without setpriv or a 'nobody' user: cannot make the save fail")
+    probe = subprocess.run(run_as + ["/bin/sh", "-c", 'test -x "$1" && ! touch "$2/probe" 2>/dev/null',
+                                     "probe", args.game, run.sandbox.cwd])
+    if probe.returncode != 0:
+        raise ScenarioSkipped("this user cannot run %s, or can write into the read-only folder" % args.game)
+    closed_stderr = ["/bin/sh", "-c", 'exec "$@" 2>&-', "coilrush"]
+    game = run.start(args, run_as=run_as + closed_stderr)
+    wait_for_menu(game)
+    start_level_one(game)
+    run_into_itself(game)
+    # The record is saved, and fails, in the first game-over frame; frames
+    # with "NEW HIGH SCORE!" after it show the game went on drawing.
+    game.wait_for_picture(NEW_RECORD_BOX, lambda p: p.count(GOLD) > 100, "\"NEW HIGH SCORE!\"")
+    check(run.sandbox.read_best_score() == b"-5", "the read-only best score file changed")
+    log("game over with a record that could not be saved")
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape after a failed save with standard error closed")
+
+
+def no_display(args, run):
+    """Without DISPLAY and WAYLAND_DISPLAY the game says so and fails at once
+    instead of running on an invisible driver."""
+    run.sandbox.install_assets(args.assets)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("SDL_") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    started = time.monotonic()
+    try:
+        result = subprocess.run([args.game], cwd=run.sandbox.cwd, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                                preexec_fn=harness.die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise ScenarioFailure("the game was still running a minute after starting with no display")
+    elapsed = time.monotonic() - started
+    errors = result.stderr.decode(errors="replace")
+    log("exit status %d after %.0f ms; stderr:\n%s" % (result.returncode, elapsed * 1000, errors.rstrip()))
+    check(result.returncode == 1, "the game exited with status %d, not 1, without a display" % result.returncode)
+    said = [line for line in errors.splitlines() if "no display found" in line]
+    check(len(said) == 1, "stderr does not say once that no display was found")
+    check("DISPLAY" in said[0] and "WAYLAND_DISPLAY" in said[0],
+          "the message names neither DISPLAY nor WAYLAND_DISPLAY: " + said[0])
+    check("tries" not in errors, "the game waited for a display that nothing names")
+    check("Sanitizer" not in errors, "sanitizer finding:\n" + errors)
+
+
+class PulseServer:
+    """A PulseAudio server with a null sink called out, listening only on a
+    socket in the scratch folder: no client finds it by the usual places."""
+
+    def __init__(self, run):
+        for tool in ("pulseaudio", "parec", "pactl"):
+            harness.require_tool(tool)
+        folder = os.path.join(run.sandbox.root, "pulse-server")
+        runtime = os.path.join(folder, "runtime")
+        home = os.path.join(folder, "home")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(home)
+        self.socket = os.path.join(folder, "socket")
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+                    "XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
+        self.log_path = os.path.join(run.sandbox.logs, "pulseaudio.log")
+        with open(self.log_path, "wb") as output:
+            process = subprocess.Popen(
+                ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                 "--load=module-null-sink sink_name=out",
+                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                preexec_fn=harness.die_with_parent)
+        run.helpers.append(process)
+        deadline = time.monotonic() + 30
+        while not self.answers():
+            check(process.poll() is None, "pulseaudio ended at start: see " + self.log_path)
+            check(time.monotonic() < deadline, "pulseaudio did not answer within 30 s")
+            time.sleep(0.05)
+        log("pulseaudio answers on %s" % self.socket)
+
+    def client_env(self):
+        return dict(self.env, PULSE_SERVER="unix:" + self.socket)
+
+    def answers(self):
+        return os.path.exists(self.socket) and subprocess.run(
+            ["pactl", "info"], env=self.client_env(), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL).returncode == 0
+
+
+def recorded_sound(path):
+    """Whether the recording holds any sample that is not silence."""
+    try:
+        with open(path, "rb") as file:
+            data = file.read()
+    except FileNotFoundError:
+        return False
+    return data.count(0) < len(data)
+
+
+def sound_via_client_conf(args, run):
+    """A sound server named only by default-server in the user's
+    ~/.config/pulse/client.conf (no XDG_RUNTIME_DIR, no PULSE_SERVER, no
+    sound card) still gets the game's music."""
+    server = PulseServer(run)
+    home = os.path.join(run.sandbox.root, "player-home")
+    os.makedirs(os.path.join(home, ".config", "pulse"))
+    with open(os.path.join(home, ".config", "pulse", "client.conf"), "w") as conf:
+        conf.write("default-server = unix:%s\n" % server.socket)
+    recording = os.path.join(run.sandbox.logs, "out.raw")
+    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
+                              "--channels=2", recording], env=server.client_env(),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
+    run.helpers.append(parec)
+    run.sandbox.install_assets(args.assets)
+    without_other_ways = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u",
+                          "PULSE_RUNTIME_PATH", "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
+    game = run.start(args, extra_env={"HOME": home}, run_as=without_other_ways)
+    wait_for_menu(game)
+    # The music starts before the first frame; the recorder's first bytes can
+    # take a while to come.
+    game.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
+                    timeout=30, interval=0.1)
+    log("music recorded from the null sink (%d bytes so far)" % os.path.getsize(recording))
+    check("sound is off" not in game.log_text(), "the game says its sound is off:\n" + game.log_text())
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape with sound on")
+
+
+def missing_skull(args, run):
+    """A missing skull picture is drawn as the magenta and black placeholder,
+    and the log names the full path that was tried."""
+    run.sandbox.install_assets(args.assets)
+    os.remove(run.sandbox.path("Skull.png"))
+    game = run.start(args)
+    wait_for_menu(game)
+    start_level_one(game)
+    game.wait_for_picture(harness.WHOLE_WINDOW, lambda p: p.count(MAGENTA) >= 700,
+                          "the skull's magenta and black placeholder on the board")
+    log("the placeholder shows where the skull lies")
+    wanted = "LoadTexture %s/Skull.png" % os.path.realpath(run.sandbox.cwd)
+    check(wanted in game.log_text(), "the log does not name %r:\n%s" % (wanted, game.log_text()))
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape with a placeholder skull")
+
+
+SCENARIOS = {
+    "stderr_closed_failed_save": stderr_closed_failed_save,
+    "no_display": no_display,
+    "sound_via_client_conf": sound_via_client_conf,
+    "missing_skull": missing_skull,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", help="the coilrush executable")
+    parser.add_argument("--assets", help="the folder of pictures and sounds")
+    parser.add_argument("--scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--list", action="store_true", help="print the scenario names")
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(SCENARIOS))
+        return 0
+    if not args.scenario or not args.game or not args.assets:
+        parser.error("--scenario, --game and --assets are required")
+    args.game = os.path.abspath(args.game)
+    args.assets = os.path.abspath(args.assets)
+    harness.require_tool("xdotool")
+    run = Run()
+    passed = False
+    status = 1
+    try:
+        SCENARIOS[args.scenario](args, run)
+        passed, status = True, 0
+    except ScenarioSkipped as reason:
+        print("SKIPPED: %s" % reason)
+        passed, status = True, 77
+    except ScenarioFailure as failure:
+        print("FAILED: %s" % failure)
+    except Exception:  # a fault of the suite itself; still close what it opened
+        traceback.print_exc()
+    finally:
+        run.finish(passed)
+    log("%s: %s" % (args.scenario, {0: "passed", 1: "FAILED", 77: "skipped"}[status]))
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -8,6 +8,8 @@ BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev l
 TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev"
 # Building, checking and playing the Debian package (tests/package).
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
+# A sound server with a null sink for the sound scenarios (tests/e2e/environment.py).
+TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then

@@ -13,9 +13,12 @@ not run here (CTest reports that as skipped).
 import argparse
 import os
 import pwd
+import re
 import shutil
+import socket
 import subprocess
 import sys
+import threading
 import time
 import traceback
 
@@ -103,6 +106,7 @@ class Run:
         self.sandbox = Sandbox()
         self.games = []
         self.helpers = []  # other processes to stop at the end
+        self.closers = []  # and other things to close
 
     def start(self, args, name="game", extra_env=None, run_as=None):
         game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), extra_env,
@@ -122,6 +126,8 @@ class Run:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        for close in self.closers:
+            close()
         if not passed:
             for game in self.games:
                 print("---- game output (%s) ----\n%s" % (game.log_path, game.log_text().strip()))
@@ -296,11 +302,132 @@ def missing_skull(args, run):
     expect_clean_exit(game, "Escape with a placeholder skull")
 
 
+class RefusingDisplay:
+    """A display number of our own whose socket turns away the first
+    `refusals` connections (all of them for None) and passes every later one
+    on to the real X server: a display that fails to open for a moment."""
+
+    def __init__(self, server_name, refusals):
+        self.refusals = refusals
+        self.refused = 0
+        self.real_path = "/tmp/.X11-unix/X" + server_name.lstrip(":")
+        self.lock_path, number = self._claim_number()
+        self.name = ":%d" % number
+        self.path = "/tmp/.X11-unix/X%d" % number
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(16)
+        self.closing = False
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    @staticmethod
+    def _claim_number():
+        """A display number nobody uses, held by an X lock file as an X
+        server would hold it, so no Xvfb started meanwhile takes it."""
+        for number in range(600, 1000):
+            lock = "/tmp/.X%d-lock" % number
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            try:
+                descriptor = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            os.write(descriptor, b"%10d\n" % os.getpid())
+            os.close(descriptor)
+            return lock, number
+        raise ScenarioFailure("no free display number between 600 and 999")
+
+    def _accept(self):
+        while not self.closing:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            if self.refusals is None or self.refused < self.refusals:
+                self.refused += 1
+                client.close()
+                continue
+            upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            upstream.connect(self.real_path)
+            for source, target in ((client, upstream), (upstream, client)):
+                threading.Thread(target=self._pump, args=(source, target), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, target):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                target.sendall(data)
+        except OSError:
+            pass
+        for end in (source, target):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def close(self):
+        self.closing = True
+        self.listener.close()
+        for path in (self.path, self.lock_path):
+            try:
+                os.remove(path)
+            except FileNotFoundError:
+                pass
+
+
+def display_opens_late(args, run):
+    """A display that turns the first connection away is tried again, and
+    the game starts on it."""
+    display = RefusingDisplay(run.server.name, refusals=1)
+    run.closers.append(display.close)
+    run.sandbox.install_assets(args.assets)
+    # Without SDL_VIDEODRIVER: the layer picks the X driver itself.
+    game = run.start(args, extra_env={"DISPLAY": display.name}, run_as=["env", "-u", "SDL_VIDEODRIVER"])
+    wait_for_menu(game)
+    check(display.refused == 1, "the display turned away %d connections, not 1" % display.refused)
+    check("opened on try 2" in game.log_text(),
+          "the log does not tell of the second try:\n" + game.log_text())
+    log("started on the second try: " + game.log_text().strip().splitlines()[0])
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape on a display that opened late")
+
+
+def display_never_opens(args, run):
+    """A display that turns every connection away ends the game with status 1
+    and the reason, after a few tries."""
+    display = RefusingDisplay(run.server.name, refusals=None)
+    run.closers.append(display.close)
+    run.sandbox.install_assets(args.assets)
+    env = harness.game_environment(display.name)
+    del env["SDL_VIDEODRIVER"]
+    try:
+        result = subprocess.run([args.game], cwd=run.sandbox.cwd, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                                preexec_fn=harness.die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise ScenarioFailure("the game was still running a minute after its display refused it")
+    errors = result.stderr.decode(errors="replace")
+    log("exit status %d; stderr:\n%s" % (result.returncode, errors.rstrip()))
+    check(result.returncode == 1, "the game exited with status %d, not 1" % result.returncode)
+    said = re.search(r"cannot open the display \(([^)]*)\) after (\d+) tries", errors)
+    check(said is not None, "stderr does not give the reason:\n" + errors)
+    check(display.name in said.group(1), "the message does not name the display " + display.name)
+    tries = int(said.group(2))
+    check(tries > 1, "the display was not tried again")
+    check(display.refused == tries, "the display was tried %d times, the game says %d"
+          % (display.refused, tries))
+
+
 SCENARIOS = {
     "stderr_closed_failed_save": stderr_closed_failed_save,
     "no_display": no_display,
     "sound_via_client_conf": sound_via_client_conf,
     "missing_skull": missing_skull,
+    "display_opens_late": display_opens_late,
+    "display_never_opens": display_never_opens,
 }
 
 

@@ -75,6 +75,37 @@ bool TryVideoDrivers(const std::vector<std::string> &drivers, std::string &error
     return false;
 }
 
+// Tries the drivers, then again after each of the first `retries` waits;
+// logs a success that needed more than one try, or the last failure.
+bool TryVideoDriversAgainAndAgain(const std::vector<std::string> &drivers, std::size_t retries) {
+    std::string firstError;
+    std::string error;
+    double waited = 0.0;
+    for (std::size_t retry = 0;; ++retry) {
+        if (TryVideoDrivers(drivers, error)) {
+            if (retry > 0) {
+                SDL_Log(
+                    "InitWindow: the display opened on try %zu after %.1f s; the first try "
+                    "failed with: %s",
+                    retry + 1, waited, firstError.c_str());
+            }
+            return true;
+        }
+        if (firstError.empty()) {
+            firstError = error;
+        }
+        if (retry == retries) {
+            break;
+        }
+        SDL_Delay(static_cast<Uint32>(DISPLAY_RETRY_WAITS[retry] * 1000.0));
+        waited += DISPLAY_RETRY_WAITS[retry];
+    }
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                 "InitWindow: cannot open the display (%s) after %zu tries in %.1f s: %s",
+                 DescribeDisplaySetting().c_str(), retries + 1, waited, error.c_str());
+    return false;
+}
+
 }  // namespace
 
 void MakeStandardDescriptorsValid() {
@@ -119,33 +150,7 @@ bool StartVideoOnDisplay() {
     const std::vector<std::string> drivers =
         IsSet(requested) ? std::vector<std::string>{""} : DisplayDrivers(display, waylandDisplay);
     // A driver without a display server does not fail for a moment only.
-    const std::size_t retries = needsDisplay ? std::size(DISPLAY_RETRY_WAITS) : 0;
-    std::string firstError;
-    std::string error;
-    double waited = 0.0;
-    for (std::size_t retry = 0;; ++retry) {
-        if (TryVideoDrivers(drivers, error)) {
-            if (retry > 0) {
-                SDL_Log(
-                    "InitWindow: the display opened on try %zu after %.1f s; the first try "
-                    "failed with: %s",
-                    retry + 1, waited, firstError.c_str());
-            }
-            return true;
-        }
-        if (firstError.empty()) {
-            firstError = error;
-        }
-        if (retry == retries) {
-            break;
-        }
-        SDL_Delay(static_cast<Uint32>(DISPLAY_RETRY_WAITS[retry] * 1000.0));
-        waited += DISPLAY_RETRY_WAITS[retry];
-    }
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                 "InitWindow: cannot open the display (%s) after %zu tries in %.1f s: %s",
-                 DescribeDisplaySetting().c_str(), retries + 1, waited, error.c_str());
-    return false;
+    return TryVideoDriversAgainAndAgain(drivers, needsDisplay ? std::size(DISPLAY_RETRY_WAITS) : 0);
 }
 
 SoundDevices FindSoundDevices() {

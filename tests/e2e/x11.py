@@ -155,6 +155,9 @@ class Picture:
         self.height = height
         self.values = values
 
+    def contains(self, x, y):
+        return self.left <= x < self.left + self.width and self.top <= y < self.top + self.height
+
     def at(self, x, y):
         """Pixel value at (x, y) in the coordinates the picture was taken in."""
         return self.values[(y - self.top) * self.width + (x - self.left)]

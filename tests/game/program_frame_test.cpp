@@ -1,8 +1,7 @@
 // Start-up, the frame loop and shutdown, run whole against the scripted platform.
-#include "game_fixture.h"
-
 #include <cstdlib>
 
+#include "game_fixture.h"
 #include "platform_common.h"
 
 namespace {
@@ -182,11 +181,20 @@ TEST(RandomSeedTest, APlainWholeNumberIsTheSeedAndAnythingElseLeavesTheTime) {
         const char *text;
         unsigned int seed;
     } cases[] = {
-        {"0", 0u},          {"42", 42u},           {"0042", 42u},
-        {"4294967295", 4294967295u},               {nullptr, 1234u},
-        {"", 1234u},        {"abc", 1234u},        {"12x", 1234u},
-        {"-1", 1234u},      {"+5", 1234u},         {" 5", 1234u},
-        {"5 ", 1234u},      {"4294967296", 1234u}, {"99999999999999999999999", 1234u},
+        {"0", 0u},
+        {"42", 42u},
+        {"0042", 42u},
+        {"4294967295", 4294967295u},
+        {nullptr, 1234u},
+        {"", 1234u},
+        {"abc", 1234u},
+        {"12x", 1234u},
+        {"-1", 1234u},
+        {"+5", 1234u},
+        {" 5", 1234u},
+        {"5 ", 1234u},
+        {"4294967296", 1234u},
+        {"99999999999999999999999", 1234u},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(RandomSeed(c.text, now), c.seed) << (c.text ? c.text : "(unset)");

@@ -56,6 +56,7 @@ stop_load() {
     load_pids=()
 }
 trap stop_load EXIT
+trap 'exit 130' INT TERM
 
 if [[ $idle -eq 1 ]]; then
     load="none (--idle)"

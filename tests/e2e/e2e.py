@@ -59,6 +59,7 @@ OPEN_ROW_SEED = 92
 SKULL_AHEAD_SEED = 19623502
 
 STEP_PIXELS = 20
+SNAKE_START_X = 500
 LEVEL1_STEP_SECONDS = 1.0 / 15
 LAP_PIXELS = harness.WINDOW_SIZE
 
@@ -151,10 +152,19 @@ def wait_for_pause_screen(game):
     return area
 
 
+def shows_game_over(picture):
+    """The words GAME OVER in RED on the cleared window. A red fruit on the
+    dark board does not pass; the menu's lit RED button might, so a game
+    started from the menu is first seen to leave it."""
+    x0, y0, x1, y1 = GAME_OVER_BOX
+    white = picture.count(RAYWHITE, GAME_OVER_BOX)
+    return picture.count(RED, GAME_OVER_BOX) > 100 and white > (x1 - x0) * (y1 - y0) // 2
+
+
 def wait_for_game_over(game, record):
     """The game-over screen, looked at once " GAME OVER " shows: the record,
     if any, was saved and announced in that same first frame."""
-    game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100, "\" GAME OVER \" in RED")
+    game.wait_for_picture(GAME_OVER_BOX, shows_game_over, "\" GAME OVER \" in RED on RAYWHITE")
     area = game.grab(GAME_OVER_AREA_BOX)
     check_only_colours(area, [RAYWHITE, RED, BLACK, GOLD, DARKGRAY, GRAY], "game-over screen")
     gold = area.count(GOLD, NEW_RECORD_BOX)
@@ -178,14 +188,14 @@ def hold(game, box, test, what, seconds):
     return frames
 
 
-def steps_allowed(seconds):
-    """The most level-1 steps the snake can take in a stretch of wall-clock
-    time bounded by two of our own timestamps. Its step timer adds up frame
-    times, which do not run ahead of the clock; besides whole intervals it
-    may carry up to one interval in, and the frames on either edge of the
-    stretch may each step once whatever their length, as a stalled frame
-    still steps only once."""
-    return int(seconds / LEVEL1_STEP_SECONDS) + 4
+def steps_allowed(*stretches):
+    """The most level-1 steps the snake can take in stretches of wall-clock
+    time, each bounded by two of our own timestamps and holding every frame
+    that could step in it. The step timer adds up frame times, which do not
+    run ahead of the clock, so a stretch holds its whole intervals, one more
+    for what the timer carried in, and one for each frame on its two edges,
+    which may step once whatever its length (a stalled frame steps once)."""
+    return sum(int(seconds / LEVEL1_STEP_SECONDS) + 3 for seconds in stretches)
 
 
 def click_button(game, level):
@@ -214,7 +224,11 @@ def start_doomed_level_1(game, what):
     """Starts level 1 on a SKULL_AHEAD_SEED board, where the snake runs into
     the skull by itself."""
     click_button(game, 1)
-    log("level 1 clicked; the snake runs into the skull ahead of it (%s)" % what)
+    # The lit level-1 button is RED where " GAME OVER " will show: the menu
+    # must be gone before that RED means anything. The game that follows
+    # lacks the title for as long as it shows, game over included.
+    game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) < 300, "the menu giving way to the game")
+    log("level 1 started; the snake runs into the skull ahead of it (%s)" % what)
 
 
 def background_of(args, level):
@@ -339,7 +353,7 @@ def menu_locks(args, stored):
                   "locked level %d lit up %s under the mouse" % (level, harness.describe_colour(face(picture, level))))
             hold(game, harness.BUTTON_FACES_BOX, lambda p, lv=level: face(p, lv) == pixel_value(LIGHTGRAY),
                  "locked level %d staying LIGHTGRAY under the mouse" % level, 0.3)
-            game.click(*harness.button_centre(level))
+            game.click_and_wait_until_read(*harness.button_centre(level))
             hover_until(1, lambda p: face(p, 1) == pixel_value(RED),
                         "the menu still answering after a click on locked level %d" % level)
             check(game.grab(HUD_BOX).count(PURPLE) == 0, "a click on locked level %d started a game" % level)
@@ -381,7 +395,7 @@ def play_pause_resume(args):
     after = wait_for_playing(game, background, "the game after resuming")
     after_at = time.monotonic()
     travelled = (after - before) % LAP_PIXELS
-    allowed = STEP_PIXELS * steps_allowed((paused_at - before_at) + (after_at - resume_at))
+    allowed = STEP_PIXELS * steps_allowed(paused_at - before_at, after_at - resume_at)
     check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
           % ((paused_at - before_at) + (after_at - resume_at)))
     # Had it run on through the 1.2 s pause it would be 360 pixels further.
@@ -396,8 +410,16 @@ def play_pause_resume(args):
     wait_for_menu(game)
     check(game.grab(HUD_BOX).count(PURPLE) == 0, "the status lines show on the menu")
     log("M on the pause screen leads to the menu")
+    click_at = time.monotonic()
     head = start_level(game, 1, background)
-    check(500 <= head <= 700, "a new game from the menu starts the snake at x=%d, not near 500" % head)
+    seen_at = time.monotonic()
+    travelled = (head - SNAKE_START_X) % LAP_PIXELS
+    allowed = STEP_PIXELS * steps_allowed(seen_at - click_at)
+    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
+          % (seen_at - click_at))
+    check(travelled <= allowed, "a new game from the menu shows the head at x=%d, %d pixels past the "
+          "start at x=%d where the time since the click allows at most %d"
+          % (head, travelled, SNAKE_START_X, allowed))
     game.keys("Escape")
     expect_clean_exit(game, "Escape during a game")
     expect_file(run.sandbox, None, "(no game ended, so nothing may be written)")
@@ -425,7 +447,7 @@ def record_restart_menu(args):
     # one without "NEW HIGH SCORE!", as 0 only equals the best score.
     game.keys("r")
     game.wait_for_picture(GAME_OVER_AREA_BOX,
-                          lambda p: p.count(RED, GAME_OVER_BOX) > 100 and p.count(GOLD, NEW_RECORD_BOX) == 0,
+                          lambda p: shows_game_over(p) and p.count(GOLD, NEW_RECORD_BOX) == 0,
                           "the restarted game's own game-over screen, without \"NEW HIGH SCORE!\"")
     wait_for_game_over(game, record=False)
     expect_file(run.sandbox, b"0", "after a game over that only equalled the best score")

@@ -311,7 +311,7 @@ class Game:
     def exit_status(self):
         return self.process.poll()
 
-    def wait_exit(self, what, timeout=10):
+    def wait_exit(self, what, timeout=30):
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -361,7 +361,7 @@ class Game:
 
     def xdotool(self, *arguments):
         result = subprocess.run(["xdotool"] + [str(a) for a in arguments], env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=10)
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
         check(result.returncode == 0, "xdotool %s failed: %s" % (" ".join(map(str, arguments)),
                                                                  result.stdout.decode(errors="replace")))
 
@@ -370,6 +370,15 @@ class Game:
 
     def click(self, x, y):
         self.xdotool("mousemove", self.origin[0] + x, self.origin[1] + y, "click", "1")
+
+    def click_and_wait_until_read(self, x, y):
+        """Clicks at (x, y) and waits until the game has taken the press
+        from the X connection, so that the next move of the mouse cannot
+        reach the game in the same poll and move the click."""
+        before = self.display.user_time(self.window)
+        self.click(x, y)
+        self.wait_until(lambda: True if self.display.user_time(self.window) not in (None, before) else None,
+                        "the game reading the click at (%d, %d)" % (x, y))
 
     def keys(self, *names):
         """Taps the keys one after another with no delay between them."""

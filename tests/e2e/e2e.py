@@ -345,8 +345,10 @@ def menu_locks(args, stored):
             check(not others, "buttons %s stay lit while the mouse is on level %d" % (others, level))
             log("level %d is unlocked and lights up %s" % (level, harness.describe_colour(colour)))
         else:
-            # Leaving level 1 turns it gray again: that frame has seen the mouse
-            # on the locked button, which must still be gray in it.
+            # From the lit level 1, one move of the mouse: the first frame in
+            # which level 1 is gray again has seen the mouse on the locked
+            # button, which must still be gray in it.
+            hover_until(1, lambda p: face(p, 1) == pixel_value(RED), "level 1 lighting up RED again")
             picture = hover_until(level, lambda p: face(p, 1) == pixel_value(LIGHTGRAY),
                                   "level 1 turning gray once the mouse left it")
             check(face(picture, level) == pixel_value(LIGHTGRAY),

@@ -42,7 +42,9 @@ from x11 import pixel_value  # noqa: E402
 # places all ten fruits and both skulls again. The snake starts with its head
 # at (500, 500) moving right along the row y = 500, and a 40-pixel item lies
 # in that row when its top is at y = 480 or 500. The seeds below were found
-# by trying seeds against these rules and were checked on screen.
+# by trying seeds against these rules and were checked on screen; a change to
+# the order or number of draws deals other boards, and they must be found
+# again.
 
 # No fruit lies in the snake's row, and neither does any of the first 100
 # places a skull takes after start-up: 400 s of play on level 1, and the

@@ -240,6 +240,15 @@ def background_of(args, level):
 # ---- Scenario plumbing -----------------------------------------------------
 
 
+def scratch_base(args):
+    """Scratch folders live in the build tree (under --work), out of reach of
+    whatever else clears the shared temporary folder while a scenario runs."""
+    base = os.path.join(args.work, "scratch")
+    os.makedirs(base, exist_ok=True)
+    os.chmod(base, 0o755)
+    return base
+
+
 class Run:
     """One X server and one scratch directory for a scenario."""
 
@@ -249,7 +258,7 @@ class Run:
         self.args = args
         self.closed = False
         self.server = XServer()
-        self.sandbox = Sandbox()
+        self.sandbox = Sandbox(scratch_base(args))
         self.games = []
         Run.opened.append(self)
         log("Xvfb on display %s, working directory %s" % (self.server.name, self.sandbox.cwd))
@@ -685,7 +694,7 @@ def save_killed(args):
     """A save killed at any moment leaves one whole number in the file, never
     less, and nothing beside it but its lock and at most one temporary copy."""
     check(args.save_stress is not None, "--save-stress is needed for this scenario")
-    sandbox = Sandbox()
+    sandbox = Sandbox(scratch_base(args))
     first, second = b"7", b"1234567890"
     path = sandbox.path("highscore.txt")
     sandbox.write_best_score(first)

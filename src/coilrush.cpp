@@ -3,6 +3,8 @@
 // except the snake's body storage.
 #include "coilrush.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -73,13 +75,29 @@ void BuildInitialState(GameState &state) {
 
 }  // namespace
 
+// Only plain decimal digits count: a sign, a space or a number too big for
+// the seed is a typing slip, and a slip should not quietly give a fixed board.
+unsigned int RandomSeed(const char *seedText, std::time_t now) {
+    const auto timeSeed = static_cast<unsigned int>(static_cast<std::uint64_t>(now));
+    if (seedText == nullptr || *seedText < '0' || *seedText > '9') {
+        return timeSeed;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(seedText, &end, 10);
+    if (errno != 0 || *end != '\0' || value > UINT32_MAX) {
+        return timeSeed;
+    }
+    return static_cast<unsigned int>(value);
+}
+
 bool StartUp(GameState &state, GameAssets &assets) {
     InitWindow(SCREEN_SIZE, SCREEN_SIZE, "Coilrush");
     if (!IsWindowReady()) {
         return false;  // a game nobody can see is not started at all
     }
     SetTargetFPS(TARGET_FPS);
-    srand(static_cast<unsigned int>(time(nullptr)));
+    srand(RandomSeed(std::getenv(SEED_VARIABLE), time(nullptr)));
     InitAudioDevice();
     LoadSounds(assets);
     LoadHighScore(BestScorePath());

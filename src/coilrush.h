@@ -3,6 +3,8 @@
 #ifndef COILRUSH_COILRUSH_H
 #define COILRUSH_COILRUSH_H
 
+#include <ctime>
+
 #include "game_model.h"
 #include "raylib.h"
 
@@ -92,6 +94,14 @@ void RunPausedScreen(GameState &state, const GameAssets &assets);
 void RunGameOverScreen(GameState &state, const GameAssets &assets);
 
 // ---- Program frame --------------------------------------------------------
+
+// A diagnostic for repeatable runs (tests, bug reports): COILRUSH_SEED=N with
+// N a whole number from 0 to 4294967295 seeds the random source with N, so the
+// same input replays the same boards. Unset or not such a number, the seed is
+// the current time, as always.
+inline constexpr const char *SEED_VARIABLE = "COILRUSH_SEED";
+// The seed for seedText (the variable's value, or null) at calendar time now.
+unsigned int RandomSeed(const char *seedText, std::time_t now);
 
 // False when the window could not be opened; nothing else is started then.
 bool StartUp(GameState &state, GameAssets &assets);

@@ -12,6 +12,7 @@ import argparse
 import os
 import pwd
 import random
+import re
 import shutil
 import signal
 import struct
@@ -26,15 +27,43 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import (  # noqa: E402
-    BLACK, DARKBLUE, DARKGRAY, DARKGREEN, GAME_OVER_BOX, GOLD, GRAY, HUD_BOX, HUD_SCORE_BOX,
-    LIGHTGRAY, MENU_SCORE_BOX, NEW_RECORD_BOX, ORANGE, PAUSED_BOX, PAUSE_HINTS_BOX, PURPLE, RAYWHITE,
-    RED, SNAKE_ROW_BOX, TITLE_BOX, Background, Game, Sandbox, ScenarioFailure,
+    BLACK, DARKBLUE, DARKGRAY, DARKGREEN, GAME_OVER_AREA_BOX, GAME_OVER_BOX, GOLD, GRAY, HUD_BOX,
+    LIGHTGRAY, MENU_SCORE_BOX, NEW_RECORD_BOX, ORANGE, PAUSE_AREA_BOX, PAUSED_BOX, PAUSE_HINTS_BOX,
+    PURPLE, RAYWHITE, RED, SNAKE_ROW_BOX, TITLE_BOX, Background, Game, Sandbox, ScenarioFailure,
     ScenarioSkipped, XServer, check)
 from x11 import pixel_value  # noqa: E402
 
+# ---- The boards the scenarios play on --------------------------------------
+#
+# The game takes its seed from COILRUSH_SEED, and every item it places draws
+# from that one sequence in a fixed order: at start-up the ten fruits (type,
+# x, y) and skulls 1 and 2 (x, y); then one (x, y) per skull for each level
+# start from the menu and each skull jump (every 4 s of play); a restart
+# places all ten fruits and both skulls again. The snake starts with its head
+# at (500, 500) moving right along the row y = 500, and a 40-pixel item lies
+# in that row when its top is at y = 480 or 500. The seeds below were found
+# by trying seeds against these rules and were checked on screen; a change to
+# the order or number of draws deals other boards, and they must be found
+# again.
 
-class Inconclusive(Exception):
-    """The board dealt a hand that hides what the scenario checks; run it again."""
+# No fruit lies in the snake's row, and neither does any of the first 100
+# places a skull takes after start-up: 400 s of play on level 1, and the
+# skulls of levels 3 and 4 draw from the same places. A snake running
+# straight meets nothing, however long the machine takes.
+OPEN_ROW_SEED = 92
+
+# No fruit lies in the snake's row, and the skull of every game this seed is
+# asked for lies in it a few steps ahead of the head, so the game ends with 0
+# points without a key being pressed, well before the 4 s of play after which
+# a skull would jump: the first game from the menu meets it at x = 700 (10
+# steps), a second game started from the menu at x = 720 (11 steps), and a
+# game restarted with R after the first one at x = 740 (12 steps).
+SKULL_AHEAD_SEED = 19623502
+
+STEP_PIXELS = 20
+SNAKE_START_X = 500
+LEVEL1_STEP_SECONDS = 1.0 / 15
+LAP_PIXELS = harness.WINDOW_SIZE
 
 
 def log(message):
@@ -52,7 +81,7 @@ def mask(picture, colour):
     return frozenset(i for i, v in enumerate(picture.values) if v == wanted)
 
 
-def wait_for_menu(game, timeout=8):
+def wait_for_menu(game, timeout=15):
     return game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300,
                                  "the menu title \"ZK COILRUSH\" in DARKGREEN", timeout)
 
@@ -75,39 +104,35 @@ def snake_head_x(picture):
     return None if best is None else best[0]
 
 
-def playing_head_x(game):
-    """The snake's head in its starting row, or None; a game that has ended
-    meanwhile (a skull placed in its path) makes the run inconclusive."""
-    head = snake_head_x(game.grab(SNAKE_ROW_BOX))
-    if head is None and game.grab(GAME_OVER_BOX).count(RED) > 100:
-        raise Inconclusive("the game ended while the snake was watched (a skull in its path?)")
-    return head
-
-
-def wait_for_snake(game, what="the snake's DARKGREEN head in its starting row", timeout=8):
-    return game.wait_until(lambda: playing_head_x(game), what, timeout)
+def wait_for_snake(game, what="the snake's DARKGREEN head in its starting row"):
+    """The head's x in the snake's row once it shows (it is outside the window
+    for one step when it wraps)."""
+    return game.wait_until(lambda: snake_head_x(game.grab(SNAKE_ROW_BOX)), what)
 
 
 def wait_for_snake_to_move(game, first, what="the snake moving along its row"):
     """The head's new place once it has left x = first."""
     def moved_head():
-        head = playing_head_x(game)
+        head = snake_head_x(game.grab(SNAKE_ROW_BOX))
         return head if head is not None and head != first else None
     return game.wait_until(moved_head, what)
 
 
-def wait_for_board(game, background, timeout=8):
-    """A playing frame: the level picture over the window and the status lines."""
+def wait_for_playing(game, background, what="the playing screen", timeout=15):
+    """A playing frame: the PURPLE status lines, the level picture along the
+    snake's row (when the picture can tell) and the snake's head in that row.
+    Returns the head's x."""
+    usable = background is not None and background.usable()
+
     def probe():
-        picture = game.grab()
-        if picture.count(PURPLE, HUD_BOX) < 50:
+        if game.grab(HUD_BOX).count(PURPLE) < 50:
             return None
-        if background is not None and background.usable() and background.match_share(picture) < 0.8:
+        row = game.grab(SNAKE_ROW_BOX)
+        if usable and background.match_share(row) < 0.8:
             return None
-        return picture
-    what = "the playing screen (PURPLE status lines%s)" % (
-        " over the level picture" if background is not None and background.usable() else "")
-    return game.wait_until(probe, what, timeout)
+        return snake_head_x(row)
+    return game.wait_until(probe, "%s (PURPLE status lines%s, the snake's head in its row)" % (
+        what, ", the level picture along the row" if usable else ""), timeout)
 
 
 def check_only_colours(picture, allowed, screen):
@@ -117,50 +142,39 @@ def check_only_colours(picture, allowed, screen):
         screen, ", ".join(harness.describe_colour(v) for v in sorted(extra)[:8])))
 
 
-def settled(game, examine, seconds=1.0):
-    """The first whole-window picture that examine accepts within seconds.
-
-    A grab can fall on the one frame in which a screen changes; the checks
-    are repeated on later frames before a difference counts as a failure.
-    """
-    deadline = time.monotonic() + seconds
-    while True:
-        picture = game.grab()
-        try:
-            examine(picture)
-            return picture
-        except ScenarioFailure:
-            if time.monotonic() >= deadline:
-                raise
-        time.sleep(0.01)
-
-
-def wait_for_pause_screen(game, background):
+def wait_for_pause_screen(game):
+    """The pause screen, looked at once "PAUSED" shows: every later frame is
+    the same until a key is pressed. Returns the grab of its texts and the
+    snake's row, where the board no longer shows."""
     game.wait_for_picture(PAUSED_BOX, lambda p: p.count(ORANGE) > 100, "\"PAUSED\" in ORANGE")
+    area = game.grab(PAUSE_AREA_BOX)
+    check(area.count(DARKGRAY, PAUSE_HINTS_BOX) > 100, "the pause hints in DARKGRAY are missing")
+    check_only_colours(area, [RAYWHITE, ORANGE, DARKGRAY], "pause screen (its texts and the snake's row)")
+    check_only_colours(game.grab(HUD_BOX), [RAYWHITE], "pause screen where the status lines were")
+    return area
 
-    def examine(picture):
-        check(picture.count(DARKGRAY, PAUSE_HINTS_BOX) > 100, "the pause hints in DARKGRAY are missing")
-        check_only_colours(picture, [RAYWHITE, ORANGE, DARKGRAY], "pause screen")
-        if background is not None and background.usable():
-            check(background.cleared_share(picture, [PAUSED_BOX, PAUSE_HINTS_BOX]) == 1.0,
-                  "the level picture still shows behind the pause texts")
-        check(picture.count(PURPLE, HUD_BOX) == 0, "the status lines still show while paused")
 
-    return settled(game, examine)
+def shows_game_over(picture):
+    """The words GAME OVER in RED on the cleared window. A red fruit on the
+    dark board does not pass; the menu's lit RED button might, so a game
+    started from the menu is first seen to leave it."""
+    x0, y0, x1, y1 = GAME_OVER_BOX
+    white = picture.count(RAYWHITE, GAME_OVER_BOX)
+    return picture.count(RED, GAME_OVER_BOX) > 100 and white > (x1 - x0) * (y1 - y0) // 2
 
 
 def wait_for_game_over(game, record):
-    game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100, "\" GAME OVER \" in RED")
-
-    def examine(picture):
-        check_only_colours(picture, [RAYWHITE, RED, BLACK, GOLD, DARKGRAY, GRAY], "game-over screen")
-        gold = picture.count(GOLD, NEW_RECORD_BOX)
-        if record:
-            check(gold > 100, "\"NEW HIGH SCORE!\" in GOLD is missing after a record")
-        else:
-            check(gold == 0, "\"NEW HIGH SCORE!\" shows although the score is no record")
-
-    return settled(game, examine)
+    """The game-over screen, looked at once " GAME OVER " shows: the record,
+    if any, was saved and announced in that same first frame."""
+    game.wait_for_picture(GAME_OVER_BOX, shows_game_over, "\" GAME OVER \" in RED on RAYWHITE")
+    area = game.grab(GAME_OVER_AREA_BOX)
+    check_only_colours(area, [RAYWHITE, RED, BLACK, GOLD, DARKGRAY, GRAY], "game-over screen")
+    gold = area.count(GOLD, NEW_RECORD_BOX)
+    if record:
+        check(gold > 100, "\"NEW HIGH SCORE!\" in GOLD is missing after a record")
+    else:
+        check(gold == 0, "\"NEW HIGH SCORE!\" shows although the score is no record")
+    return area
 
 
 def hold(game, box, test, what, seconds):
@@ -176,29 +190,14 @@ def hold(game, box, test, what, seconds):
     return frames
 
 
-def crash_into_itself(game, score_zero):
-    """Turns up and back at once, which sends the head into the neck.
-
-    Moving right, Up then Left within one step reverses the snake. If the two
-    taps straddle a step, the snake just turns twice and now moves left, so
-    the next try uses Up then Right. Returns True when the score changed on the
-    way (a fruit lay in the path), which makes the final score unknown.
-    """
-    scored = False
-    for attempt in range(8):
-        game.keys("Up", "Left" if attempt % 2 == 0 else "Right")
-        deadline = time.monotonic() + 0.6
-        while time.monotonic() < deadline:
-            check(game.exit_status() is None, "the game exited during a double turn")
-            if game.grab(GAME_OVER_BOX).count(RED) > 100:
-                return scored
-            if mask(game.grab(HUD_SCORE_BOX), PURPLE) != score_zero:
-                if game.grab(GAME_OVER_BOX).count(RED) > 100:
-                    return scored
-                scored = True
-            time.sleep(0.005)
-        log("double turn %d did not end the game; trying the other way" % (attempt + 1))
-    raise ScenarioFailure("eight quick double turns never ran the snake into itself")
+def steps_allowed(*stretches):
+    """The most level-1 steps the snake can take in stretches of wall-clock
+    time, each bounded by two of our own timestamps and holding every frame
+    that could step in it. The step timer adds up frame times, which do not
+    run ahead of the clock, so a stretch holds its whole intervals, one more
+    for what the timer carried in, and one for each frame on its two edges,
+    which may step once whatever its length (a stalled frame steps once)."""
+    return sum(int(seconds / LEVEL1_STEP_SECONDS) + 3 for seconds in stretches)
 
 
 def click_button(game, level):
@@ -218,10 +217,20 @@ def click_button(game, level):
 
 def start_level(game, level, background):
     click_button(game, level)
-    board = wait_for_board(game, background)
-    head = wait_for_snake(game)
+    head = wait_for_playing(game, background, "level %d started by the click" % level)
     log("level %d started: board shown, snake head at x=%d" % (level, head))
-    return board, head
+    return head
+
+
+def start_doomed_level_1(game, what):
+    """Starts level 1 on a SKULL_AHEAD_SEED board, where the snake runs into
+    the skull by itself."""
+    click_button(game, 1)
+    # The lit level-1 button is RED where " GAME OVER " will show: the menu
+    # must be gone before that RED means anything. The game that follows
+    # lacks the title for as long as it shows, game over included.
+    game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) < 300, "the menu giving way to the game")
+    log("level 1 started; the snake runs into the skull ahead of it (%s)" % what)
 
 
 def background_of(args, level):
@@ -229,6 +238,15 @@ def background_of(args, level):
 
 
 # ---- Scenario plumbing -----------------------------------------------------
+
+
+def scratch_base(args):
+    """Scratch folders live in the build tree (under --work), out of reach of
+    whatever else clears the shared temporary folder while a scenario runs."""
+    base = os.path.join(args.work, "scratch")
+    os.makedirs(base, exist_ok=True)
+    os.chmod(base, 0o755)
+    return base
 
 
 class Run:
@@ -240,7 +258,7 @@ class Run:
         self.args = args
         self.closed = False
         self.server = XServer()
-        self.sandbox = Sandbox()
+        self.sandbox = Sandbox(scratch_base(args))
         self.games = []
         Run.opened.append(self)
         log("Xvfb on display %s, working directory %s" % (self.server.name, self.sandbox.cwd))
@@ -254,12 +272,14 @@ class Run:
                     picture.save_ppm(path)
                     print("last screen of the game: %s" % path)
 
-    def start(self, extra_env=None, run_as=None, name="game"):
+    def start(self, seed=OPEN_ROW_SEED, extra_env=None, run_as=None, name="game"):
+        env = {"COILRUSH_SEED": str(seed)}
+        env.update(extra_env or {})
         game = Game(self.server, self.args.game, self.sandbox.cwd, self.sandbox.log_path(name),
-                    extra_env, run_as)
+                    env, run_as)
         self.games.append(game)
-        log("window up %.0f ms after exec, at %s on the screen" % (
-            (time.monotonic() - game.started_at) * 1000, game.origin))
+        log("window up %.0f ms after exec, at %s on the screen, seed %d" % (
+            (time.monotonic() - game.started_at) * 1000, game.origin, seed))
         return game
 
     def finish(self, passed):
@@ -289,26 +309,15 @@ def expect_clean_exit(game, what):
     log("exited with status 0 after %s" % what)
 
 
-def expect_zero_record(sandbox, what):
-    """The file holds the record of a game that should have scored 0.
-
-    A fruit eaten in the very step that ended the game is not always seen on
-    the status line before the game-over screen replaces it (a busy machine
-    samples the screen slowly). A file that then holds another well-formed
-    record makes the run inconclusive, not failed; anything else fails.
-    """
-    found = sandbox.read_best_score()
-    if found != b"0" and found is not None and found.isdigit() and not found.startswith(b"0"):
-        raise Inconclusive("the game scored %s on its last step, so its record is not 0" % found)
-    expect_file(sandbox, b"0", what)
-
-
 def expect_file(sandbox, expected, what):
     found = sandbox.read_best_score()
     check(found == expected, "highscore.txt holds %r, expected %r %s" % (found, expected, what))
 
 
 # ---- Scenarios: the screens ------------------------------------------------
+
+
+MENU_AREA_BOX = (400, 440, 800, 716)  # the four buttons and the best-score line
 
 
 def menu_locks(args, stored):
@@ -320,7 +329,7 @@ def menu_locks(args, stored):
     game = run.start()
     best = int(stored)
     wait_for_menu(game)
-    menu = game.grab()
+    menu = game.grab(MENU_AREA_BOX)
     for level in (2, 3, 4):
         marked = menu.count(GRAY, harness.lock_mark_box(level)) > 20
         check(marked != harness.is_unlocked(level, best),
@@ -347,15 +356,17 @@ def menu_locks(args, stored):
             check(not others, "buttons %s stay lit while the mouse is on level %d" % (others, level))
             log("level %d is unlocked and lights up %s" % (level, harness.describe_colour(colour)))
         else:
-            # Leaving level 1 turns it gray again: that frame has seen the mouse
-            # on the locked button, which must still be gray in it.
+            # From the lit level 1, one move of the mouse: the first frame in
+            # which level 1 is gray again has seen the mouse on the locked
+            # button, which must still be gray in it.
+            hover_until(1, lambda p: face(p, 1) == pixel_value(RED), "level 1 lighting up RED again")
             picture = hover_until(level, lambda p: face(p, 1) == pixel_value(LIGHTGRAY),
                                   "level 1 turning gray once the mouse left it")
             check(face(picture, level) == pixel_value(LIGHTGRAY),
                   "locked level %d lit up %s under the mouse" % (level, harness.describe_colour(face(picture, level))))
             hold(game, harness.BUTTON_FACES_BOX, lambda p, lv=level: face(p, lv) == pixel_value(LIGHTGRAY),
                  "locked level %d staying LIGHTGRAY under the mouse" % level, 0.3)
-            game.click(*harness.button_centre(level))
+            game.click_and_wait_until_read(*harness.button_centre(level))
             hover_until(1, lambda p: face(p, 1) == pixel_value(RED),
                         "the menu still answering after a click on locked level %d" % level)
             check(game.grab(HUD_BOX).count(PURPLE) == 0, "a click on locked level %d started a game" % level)
@@ -370,40 +381,58 @@ def menu_locks(args, stored):
 
 
 def play_pause_resume(args):
-    """P hides the board behind the pause texts and freezes the snake; P resumes, M leaves."""
+    """P hides the board behind the pause texts and holds the snake; P resumes, M leaves."""
     run = Run(args)
     run.sandbox.install_assets(args.assets)
-    game = run.start()
+    game = run.start(seed=OPEN_ROW_SEED)
     background = background_of(args, 1)
     wait_for_menu(game)
-    start_level(game, 1, background)
-    # The snake moves right at 15 cells a second.
-    first = wait_for_snake(game)
+    first = start_level(game, 1, background)
     moved = wait_for_snake_to_move(game, first)
     log("snake moved from x=%d to x=%d" % (first, moved))
 
+    # Where the snake is just before P, and how long until the pause shows.
+    before_at = time.monotonic()
     before = wait_for_snake(game)
     game.keys("p")
-    wait_for_pause_screen(game, background)
-    log("pause screen shows only its texts on RAYWHITE; the board is gone")
-    frames = hold(game, PAUSED_BOX, lambda p: p.count(ORANGE) > 100, "the pause screen showing", 1.2)
-    log("pause screen held for 1.2 s (%d looks)" % frames)
+    paused = wait_for_pause_screen(game)
+    paused_at = time.monotonic()
+    log("pause screen shows only its texts on RAYWHITE, %.0f ms after the snake was seen"
+        % ((paused_at - before_at) * 1000))
+    frames = hold(game, PAUSE_AREA_BOX, lambda p: p.values == paused.values,
+                  "the pause screen staying exactly as it first showed", 1.2)
+    log("the pause screen stayed the same for 1.2 s (%d looks)" % frames)
+
+    resume_at = time.monotonic()
     game.keys("p")
-    wait_for_board(game, background)
-    after = wait_for_snake(game, "the snake back after resuming")
-    travelled = (after - before) % harness.WINDOW_SIZE
-    # Unpaused for those 1.2 s it would have gone 360 pixels further.
-    check(travelled < 200, "the snake went on %d pixels while paused (x %d -> %d)" % (travelled, before, after))
-    log("resumed where it stopped: x %d -> %d" % (before, after))
+    after = wait_for_playing(game, background, "the game after resuming")
+    after_at = time.monotonic()
+    travelled = (after - before) % LAP_PIXELS
+    allowed = STEP_PIXELS * steps_allowed(paused_at - before_at, after_at - resume_at)
+    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
+          % ((paused_at - before_at) + (after_at - resume_at)))
+    # Had it run on through the 1.2 s pause it would be 360 pixels further.
+    check(travelled <= allowed, "the snake went %d pixels (x %d -> %d) where the time outside the "
+          "pause allows at most %d" % (travelled, before, after, allowed))
+    log("resumed where it stopped: x %d -> %d, at most %d allowed by the time outside the pause"
+        % (before, after, allowed))
 
     game.keys("p")
-    wait_for_pause_screen(game, background)
+    wait_for_pause_screen(game)
     game.keys("m")
     wait_for_menu(game)
     check(game.grab(HUD_BOX).count(PURPLE) == 0, "the status lines show on the menu")
     log("M on the pause screen leads to the menu")
-    _, head = start_level(game, 1, background)
-    check(500 <= head <= 700, "a new game from the menu starts the snake at x=%d, not near 500" % head)
+    click_at = time.monotonic()
+    head = start_level(game, 1, background)
+    seen_at = time.monotonic()
+    travelled = (head - SNAKE_START_X) % LAP_PIXELS
+    allowed = STEP_PIXELS * steps_allowed(seen_at - click_at)
+    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
+          % (seen_at - click_at))
+    check(travelled <= allowed, "a new game from the menu shows the head at x=%d, %d pixels past the "
+          "start at x=%d where the time since the click allows at most %d"
+          % (head, travelled, SNAKE_START_X, allowed))
     game.keys("Escape")
     expect_clean_exit(game, "Escape during a game")
     expect_file(run.sandbox, None, "(no game ended, so nothing may be written)")
@@ -415,37 +444,27 @@ def record_restart_menu(args):
     run = Run(args)
     run.sandbox.install_assets(args.assets)
     run.sandbox.write_best_score(b"-5")
-    game = run.start()
-    background = background_of(args, 1)
+    game = run.start(seed=SKULL_AHEAD_SEED)
     wait_for_menu(game)
     menu_score_before = mask(game.grab(MENU_SCORE_BOX), DARKBLUE)
-    board, _ = start_level(game, 1, background)
-    score_zero = mask(game.grab(HUD_SCORE_BOX), PURPLE)
-    if crash_into_itself(game, score_zero):
-        raise Inconclusive("a fruit lay in the snake's path, so its final score is not 0")
+    start_doomed_level_1(game, "first game")
     wait_for_game_over(game, record=True)
-    expect_zero_record(run.sandbox, "after a game over with score 0 beat -5")
+    expect_file(run.sandbox, b"0", "after a game over with score 0 beat -5")
     check(run.sandbox.listing() == sorted(harness.ASSET_FILES + ["highscore.txt"]),
           "the save left extra files behind: %s" % run.sandbox.listing())
     log("game over with a record: \"NEW HIGH SCORE!\" in GOLD, highscore.txt holds b'0'")
     frames = hold(game, NEW_RECORD_BOX, lambda p: p.count(GOLD) > 100, "\"NEW HIGH SCORE!\" showing", 1.0)
     log("\"NEW HIGH SCORE!\" still shows after 1 s (%d looks)" % frames)
 
+    # The restarted game runs into its own skull: its game-over screen is the
+    # one without "NEW HIGH SCORE!", as 0 only equals the best score.
     game.keys("r")
-    # Looked at first and in a small box: a fruit near the start may soon change it.
-    game.wait_for_picture(HUD_SCORE_BOX, lambda p: mask(p, PURPLE) == score_zero,
-                          "the restarted game's status line \"Score: 0\"")
-    wait_for_board(game, background)
-    head = wait_for_snake(game, "the restarted snake in its starting row")
-    log("R restarted level 1: board shown, snake at x=%d, score 0" % head)
-    second_scored = crash_into_itself(game, score_zero)
-    if second_scored:
-        log("a fruit lay in the second game's path; its result is not checked")
-    else:
-        wait_for_game_over(game, record=False)
-        hold(game, NEW_RECORD_BOX, lambda p: p.count(GOLD) == 0, "no \"NEW HIGH SCORE!\" for an equal score", 0.5)
-        expect_file(run.sandbox, b"0", "after a game over that only equalled the best score")
-        log("second game over with score 0: no record, file unchanged")
+    game.wait_for_picture(GAME_OVER_AREA_BOX,
+                          lambda p: shows_game_over(p) and p.count(GOLD, NEW_RECORD_BOX) == 0,
+                          "the restarted game's own game-over screen, without \"NEW HIGH SCORE!\"")
+    wait_for_game_over(game, record=False)
+    expect_file(run.sandbox, b"0", "after a game over that only equalled the best score")
+    log("R restarted level 1; its game over with score 0 is no record and leaves the file as it was")
     game.keys("m")
     wait_for_menu(game)
     check(mask(game.grab(MENU_SCORE_BOX), DARKBLUE) != menu_score_before,
@@ -453,8 +472,7 @@ def record_restart_menu(args):
     log("M led to the menu, whose best-score line changed")
     game.keys("Escape")
     expect_clean_exit(game, "Escape on the menu")
-    if not second_scored:
-        expect_file(run.sandbox, b"0", "after leaving")
+    expect_file(run.sandbox, b"0", "after leaving")
     return run
 
 
@@ -475,7 +493,7 @@ def first_click_counts(args):
     check(game.origin == centred, "the window opened at %s, not centred at %s" % (game.origin, centred))
     game.xdotool("click", "1")
     game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50,
-                          "the game started by the click made as the window opened", timeout=3)
+                          "the game started by the click made as the window opened")
     log("the first click started level 1")
     game.keys("Escape")
     expect_clean_exit(game, "Escape during a game")
@@ -507,28 +525,22 @@ def close_on(args, screen):
     run = Run(args)
     run.sandbox.install_assets(args.assets)
     run.sandbox.write_best_score(b"-5")
-    game = run.start()
-    background = background_of(args, 1)
+    game = run.start(seed=SKULL_AHEAD_SEED if screen == "game_over" else OPEN_ROW_SEED)
     wait_for_menu(game)
     expected = b"-5"
-    if screen != "menu":
-        start_level(game, 1, background)
+    if screen in ("playing", "paused"):
+        start_level(game, 1, background_of(args, 1))
     if screen == "paused":
         game.keys("p")
-        wait_for_pause_screen(game, background)
+        wait_for_pause_screen(game)
     if screen == "game_over":
-        scored = crash_into_itself(game, mask(game.grab(HUD_SCORE_BOX), PURPLE))
-        if scored:
-            raise Inconclusive("a fruit lay in the snake's path, so its final score is not 0")
+        start_doomed_level_1(game, "a game that ends with a record of 0")
         wait_for_game_over(game, record=True)
         expected = b"0"
     log("on the %s screen; asking the window to close (WM_DELETE_WINDOW)" % screen)
     game.request_close()
     expect_clean_exit(game, "a close request on the %s screen" % screen)
-    if expected == b"0":
-        expect_zero_record(run.sandbox, "after closing on the %s screen" % screen)
-    else:
-        expect_file(run.sandbox, expected, "after closing on the %s screen" % screen)
+    expect_file(run.sandbox, expected, "after closing on the %s screen" % screen)
     return run
 
 
@@ -595,8 +607,7 @@ def bad_assets(args, variant, extra_env=None):
     wait_for_menu(game, timeout=30)
     log("menu shown")
     click_button(game, 1)
-    wait_for_board(game, None, timeout=30)
-    first = wait_for_snake(game)
+    first = wait_for_playing(game, None, timeout=30)
     wait_for_snake_to_move(game, first, "the snake moving")
     log("playing: status lines and a moving snake")
     if variant == "huge_png":
@@ -647,14 +658,10 @@ def read_only_directory(args):
     elif os.access(run.sandbox.cwd, os.W_OK):
         raise ScenarioSkipped("the 0555 directory is still writable for this user")
     listing = run.sandbox.listing()
-    game = run.start(run_as=run_as)
-    background = background_of(args, 1)
+    game = run.start(seed=SKULL_AHEAD_SEED, run_as=run_as)
     wait_for_menu(game)
     menu_score_before = mask(game.grab(MENU_SCORE_BOX), DARKBLUE)
-    start_level(game, 1, background)
-    score_zero = mask(game.grab(HUD_SCORE_BOX), PURPLE)
-    if crash_into_itself(game, score_zero):
-        raise Inconclusive("a fruit lay in the snake's path")
+    start_doomed_level_1(game, "first game")
     wait_for_game_over(game, record=True)
     hold(game, NEW_RECORD_BOX, lambda p: p.count(GOLD) > 100, "\"NEW HIGH SCORE!\" showing", 1.0)
     expect_file(run.sandbox, b"-5", "when the directory is read-only")
@@ -665,51 +672,68 @@ def read_only_directory(args):
     check(mask(game.grab(MENU_SCORE_BOX), DARKBLUE) != menu_score_before,
           "the menu still shows the old best score -5 after an unsaved record")
     log("the menu shows the new best score")
-    start_level(game, 1, background)
-    if not crash_into_itself(game, score_zero):
-        wait_for_game_over(game, record=False)
-        log("a second score of 0 is no record: the unsaved best score is kept in memory")
+    start_doomed_level_1(game, "second game")
+    wait_for_game_over(game, record=False)
+    log("a second score of 0 is no record: the unsaved best score is kept in memory")
     game.keys("Escape")
     expect_clean_exit(game, "Escape on the game-over screen")
     expect_file(run.sandbox, b"-5", "after the run")
     return run
 
 
+# What a killed save may leave beside the file: its lock and the temporary
+# copy it was writing (dot, the file's name, dot, six letters or digits).
+SAVE_LOCK_NAME = "highscore.txt.lock"
+SAVE_TEMPORARY_NAME = re.compile(r"^\.highscore\.txt\.[A-Za-z0-9]{6}$")
+
+# Spreads the kill moments over a few milliseconds, the same way every run.
+KILL_MOMENT_SEED = 2026
+
+
 def save_killed(args):
-    """A save killed at any moment leaves one whole number in the file, never less."""
+    """A save killed at any moment leaves one whole number in the file, never
+    less, and nothing beside it but its lock and at most one temporary copy."""
     check(args.save_stress is not None, "--save-stress is needed for this scenario")
-    sandbox = Sandbox()
+    sandbox = Sandbox(scratch_base(args))
     first, second = b"7", b"1234567890"
     path = sandbox.path("highscore.txt")
     sandbox.write_best_score(first)
-    seed = int(os.environ.get("COILRUSH_E2E_SEED", time.time_ns() % 1_000_000))
-    chooser = random.Random(seed)
-    log("killing %s 200 times at random moments (seed %d)" % (args.save_stress, seed))
+    chooser = random.Random(KILL_MOMENT_SEED)
+    log("killing %s 200 times, each within 4 ms of its first full save" % args.save_stress)
     outcomes = {first: 0, second: 0}
     interrupted = 0
     try:
         for run_number in range(200):
             helper = subprocess.Popen([args.save_stress, path, first.decode(), second.decode()],
-                                      cwd=sandbox.cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                      cwd=sandbox.cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                       preexec_fn=harness.die_with_parent)
-            # The kill moment is what is being randomised here, not a wait for a state.
-            time.sleep(chooser.uniform(0.002, 0.040))
+            started = helper.stdout.readline()
+            check(started == b"saving in a loop\n", "the save helper did not get going (said %r): %s"
+                  % (started, helper.stderr.read().decode(errors="replace") if helper.poll() is not None
+                     else "it is still running"))
+            # The kill moment is what is being spread here, not a wait for a state.
+            time.sleep(chooser.uniform(0.0, 0.004))
             helper.send_signal(signal.SIGKILL)
             helper.wait()
             check(helper.returncode == -signal.SIGKILL,
                   "the save helper ended by itself (status %s): %s" % (
                       helper.returncode, helper.stderr.read().decode(errors="replace")))
+            helper.stdout.close()
             helper.stderr.close()
             found = sandbox.read_best_score()
             check(found in outcomes, "after kill %d highscore.txt holds %r, neither %r nor %r"
                   % (run_number + 1, found, first, second))
             outcomes[found] += 1
-            if os.path.exists(path + ".tmp") or len(sandbox.listing()) > 1:
-                interrupted += 1
-        log("file held %r %d times and %r %d times; %d kills left a half-made copy beside it"
+            beside = [name for name in sandbox.listing() if name != "highscore.txt"]
+            temporaries = [name for name in beside if SAVE_TEMPORARY_NAME.match(name)]
+            strays = [name for name in beside if name != SAVE_LOCK_NAME and name not in temporaries]
+            check(not strays, "after kill %d the save left files it never makes: %s" % (run_number + 1, strays))
+            check(len(temporaries) <= 1, "after kill %d temporary copies pile up: %s" % (run_number + 1, temporaries))
+            interrupted += 1 if beside else 0
+        log("file held %r %d times and %r %d times; %d kills left a lock or a half-made copy beside it"
             % (first, outcomes[first], second, outcomes[second], interrupted))
         check(outcomes[first] > 0 and outcomes[second] > 0,
-              "the kills never landed between saves, so they tested nothing")
+              "the kills never landed between a save and the next set-back, so they tested nothing")
     finally:
         sandbox.remove()
     return None
@@ -739,36 +763,29 @@ SCENARIOS = {
 
 
 def run_scenario(args, name):
-    attempts = 5
-    for attempt in range(1, attempts + 1):
-        runs_before = list(Run.opened)
-        try:
-            run = SCENARIOS[name](args)
-            if run is not None:
-                run.finish(passed=True)
-            return 0
-        except Inconclusive as reason:
-            log("inconclusive (%s); starting again (%d of %d)" % (reason, attempt, attempts))
-            close_runs(runs_before, passed=True)
-        except ScenarioSkipped as reason:
-            print("SKIPPED: %s" % reason)
-            close_runs(runs_before, passed=True)
-            return 77
-        except ScenarioFailure as failure:
-            print("FAILED: %s" % failure)
-            close_runs(runs_before, passed=False)
-            return 1
-        except Exception:  # a fault of the suite itself; still close what it opened
-            traceback.print_exc()
-            close_runs(runs_before, passed=False)
-            return 1
-    print("FAILED: %d runs in a row were inconclusive" % attempts)
-    return 1
+    """Runs the scenario once: it passes, fails or cannot run here."""
+    try:
+        run = SCENARIOS[name](args)
+        if run is not None:
+            run.finish(passed=True)
+        return 0
+    except ScenarioSkipped as reason:
+        print("SKIPPED: %s" % reason)
+        close_runs(passed=True)
+        return 77
+    except ScenarioFailure as failure:
+        print("FAILED: %s" % failure)
+        close_runs(passed=False)
+        return 1
+    except Exception:  # a fault of the suite itself; still close what it opened
+        traceback.print_exc()
+        close_runs(passed=False)
+        return 1
 
 
-def close_runs(runs_before, passed):
+def close_runs(passed):
     for run in Run.opened:
-        if run not in runs_before and not run.closed:
+        if not run.closed:
             run.finish(passed)
 
 

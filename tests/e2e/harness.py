@@ -7,8 +7,9 @@ game process started there. Input goes through xdotool (XTEST, as a real
 keyboard and mouse would); what the game shows is read back from the X server
 and judged by the colours at known places of its 1000 x 1000 window.
 
-Nothing waits a fixed time for the game: every check polls the window until
-what it expects shows up or a deadline passes.
+Nothing waits a fixed time for the game: every check polls a small box of
+the window until what it expects shows up or a deadline passes. The deadline
+only ends a wait that would otherwise never end; no result depends on it.
 """
 
 import ctypes
@@ -60,6 +61,8 @@ PAUSE_HINTS_BOX = (380, 520, 900, 592)        # the two "Press ..." lines, size 
 GAME_OVER_BOX = (360, 460, 760, 502)          # " GAME OVER ", size 40
 NEW_RECORD_BOX = (380, 420, 800, 452)         # "NEW HIGH SCORE!", size 30
 SNAKE_ROW_BOX = (0, 500, WINDOW_SIZE, 520)    # the row the snake starts in
+PAUSE_AREA_BOX = (0, 455, WINDOW_SIZE, 600)   # the pause texts and the snake's row
+GAME_OVER_AREA_BOX = (330, 415, 830, 605)     # every text of the game-over screen
 
 BUTTON_TOPS = {1: 440, 2: 500, 3: 560, 4: 620}
 HOVER_COLOURS = {1: RED, 2: GREEN, 3: PURPLE, 4: BLUE}
@@ -183,18 +186,17 @@ class Background:
 
     Sample points sit in the middle of the stretched source pixels, so any
     sensible nearest-pixel stretch gives exactly the source colour there.
+    A check looks only at the points inside the small box it grabbed.
     """
 
-    def __init__(self, png_path, samples_per_axis=16):
+    def __init__(self, png_path):
         picture = read_png(png_path)
         self.points = []
         if picture is None:
             return
         width, height, rows = picture
-        for j in range(samples_per_axis):
-            for i in range(samples_per_axis):
-                sx = (i * width) // samples_per_axis
-                sy = (j * height) // samples_per_axis
+        for sy in range(height):
+            for sx in range(width):
                 x = int((sx + 0.5) * WINDOW_SIZE / width)
                 y = int((sy + 0.5) * WINDOW_SIZE / height)
                 r, g, b = rows[sy][sx][:3]
@@ -206,15 +208,11 @@ class Background:
         return len(self.points) > 0 and sum(v == plain for _, _, v in self.points) < len(self.points) // 4
 
     def match_share(self, picture):
-        hits = sum(picture.at(x, y) == v for x, y, v in self.points)
-        return hits / len(self.points)
-
-    def cleared_share(self, picture, skip_boxes=()):
-        """Share of the sample points outside skip_boxes that show the cleared window."""
-        plain = x11.pixel_value(RAYWHITE)
-        points = [(x, y) for x, y, _ in self.points
-                  if not any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in skip_boxes)]
-        return sum(picture.at(x, y) == plain for x, y in points) / len(points)
+        """Share of the sample points inside picture that show the level picture."""
+        inside = [(x, y, v) for x, y, v in self.points if picture.contains(x, y)]
+        if not inside:
+            raise ScenarioFailure("no sample point of the level picture lies in the grabbed box")
+        return sum(picture.at(x, y) == v for x, y, v in inside) / len(inside)
 
 
 # ---- The X server ----------------------------------------------------------
@@ -292,7 +290,7 @@ class Game:
         self.window = None
         self.origin = None
         self.window = self.wait_until(lambda: self.display.find_viewable_window("Coilrush"),
-                                      "the window titled Coilrush", timeout=20)
+                                      "the window titled Coilrush", timeout=30)
         box = self.display.window_box(self.window)
         check(box is not None, "the game window vanished right after it appeared")
         check(box[2:] == (WINDOW_SIZE, WINDOW_SIZE),
@@ -313,7 +311,7 @@ class Game:
     def exit_status(self):
         return self.process.poll()
 
-    def wait_exit(self, what, timeout=10):
+    def wait_exit(self, what, timeout=30):
         try:
             status = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -330,8 +328,8 @@ class Game:
 
     # -- waiting --
 
-    def wait_until(self, probe, what, timeout=8, interval=0.01):
-        """Polls probe() until it returns something true; returns that."""
+    def wait_until(self, probe, what, timeout=15, interval=0.005):
+        """Polls probe() until it returns something other than None; returns that."""
         deadline = time.monotonic() + timeout
         last = None
         while True:
@@ -340,7 +338,7 @@ class Game:
                 raise ScenarioFailure("the game exited with status %s while waiting for %s\n%s"
                                       % (status, what, self.log_text()))
             last = probe()
-            if last:
+            if last is not None:
                 return last
             if time.monotonic() >= deadline:
                 raise ScenarioFailure("timed out after %g s waiting for %s" % (timeout, what))
@@ -352,7 +350,7 @@ class Game:
             raise ScenarioFailure("could not read the game window back (is it gone?)")
         return picture
 
-    def wait_for_picture(self, box, test, what, timeout=8):
+    def wait_for_picture(self, box, test, what, timeout=15):
         """The first picture of box that passes test."""
         def probe():
             picture = self.grab(box)
@@ -363,7 +361,7 @@ class Game:
 
     def xdotool(self, *arguments):
         result = subprocess.run(["xdotool"] + [str(a) for a in arguments], env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=10)
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
         check(result.returncode == 0, "xdotool %s failed: %s" % (" ".join(map(str, arguments)),
                                                                  result.stdout.decode(errors="replace")))
 
@@ -372,6 +370,15 @@ class Game:
 
     def click(self, x, y):
         self.xdotool("mousemove", self.origin[0] + x, self.origin[1] + y, "click", "1")
+
+    def click_and_wait_until_read(self, x, y):
+        """Clicks at (x, y) and waits until the game has taken the press
+        from the X connection, so that the next move of the mouse cannot
+        reach the game in the same poll and move the click."""
+        before = self.display.user_time(self.window)
+        self.click(x, y)
+        self.wait_until(lambda: True if self.display.user_time(self.window) not in (None, before) else None,
+                        "the game reading the click at (%d, %d)" % (x, y))
 
     def keys(self, *names):
         """Taps the keys one after another with no delay between them."""

@@ -3,7 +3,9 @@
 // The stored record only ever goes up, so between two saves of the higher
 // value the file is set back to the lower one, the way a player editing it
 // by hand would (a whole new file renamed over it), and every save is a real
-// record. Stops by itself after ten seconds in case nobody comes to kill it.
+// record. Says "saving in a loop" on its output once the first round is
+// done, so a kill after that lands in a save or a set-back, not in start-up.
+// Stops by itself after ten seconds in case nobody comes to kill it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -49,9 +51,15 @@ int main(int argc, char **argv) {
     const int higher = std::max(first, second);
     const std::string lower = std::to_string(std::min(first, second));
     const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool announced = false;
     while (std::chrono::steady_clock::now() < giveUpAt) {
         SaveHighScore(argv[1], higher);
         SetBackByHand(argv[1], lower);
+        if (!announced) {
+            std::puts("saving in a loop");
+            std::fflush(stdout);
+            announced = true;
+        }
     }
     return 0;
 }

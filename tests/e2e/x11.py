@@ -121,6 +121,10 @@ _lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 _lib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long,
                             ctypes.POINTER(_Event)]
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+                                    Atom, ctypes.POINTER(Atom), ctypes.POINTER(ctypes.c_int),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_void_p)]
 _lib.XSetErrorHandler.restype = ctypes.c_void_p
 _lib.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
 
@@ -154,6 +158,9 @@ class Picture:
         self.width = width
         self.height = height
         self.values = values
+
+    def contains(self, x, y):
+        return self.left <= x < self.left + self.width and self.top <= y < self.top + self.height
 
     def at(self, x, y):
         """Pixel value at (x, y) in the coordinates the picture was taken in."""
@@ -277,6 +284,26 @@ class Display:
         if values and max(values) > 0xFFFFFF:  # a padding byte that is not zero
             values = [v & 0xFFFFFF for v in values]
         return Picture(x0, y0, width, height, values)
+
+    def user_time(self, window):
+        """The window's _NET_WM_USER_TIME, or None. SDL sets it to the server
+        time of each key or button press it takes from the X connection, so
+        a new value shows that the program has read that press."""
+        atom = _lib.XInternAtom(self.handle, b"_NET_WM_USER_TIME", 0)
+        kind, size = Atom(), ctypes.c_int()
+        count, remaining = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if _lib.XGetWindowProperty(self.handle, window, atom, 0, 1, 0, 0, ctypes.byref(kind),
+                                   ctypes.byref(size), ctypes.byref(count), ctypes.byref(remaining),
+                                   ctypes.byref(data)) != 0:
+            return None
+        try:
+            if size.value != 32 or count.value != 1 or not data.value:
+                return None
+            return ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+        finally:
+            if data.value:
+                _lib.XFree(data)
 
     def request_close(self, window):
         """Sends WM_DELETE_WINDOW, as a window manager's close button does."""

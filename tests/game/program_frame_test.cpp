@@ -1,5 +1,8 @@
 // Start-up, the frame loop and shutdown, run whole against the scripted platform.
+#include <cstdlib>
+
 #include "game_fixture.h"
+#include "platform_common.h"
 
 namespace {
 
@@ -183,6 +186,77 @@ TEST_F(ProgramTest, ClosingDuringAGameWithARecordScoreSavesNothing) {
 
     EXPECT_EQ(ReadFile(workDir / "highscore.txt"), "5");
     EXPECT_EQ(highScore, 5);
+}
+
+TEST(RandomSeedTest, APlainWholeNumberIsTheSeedAndAnythingElseLeavesTheTime) {
+    const std::time_t now = (std::time_t{7} << 32) + 1234;  // the seed keeps the low 32 bits
+    const struct {
+        const char *text;
+        unsigned int seed;
+    } cases[] = {
+        {"0", 0u},
+        {"42", 42u},
+        {"0042", 42u},
+        {"4294967295", 4294967295u},
+        {nullptr, 1234u},
+        {"", 1234u},
+        {"abc", 1234u},
+        {"12x", 1234u},
+        {"-1", 1234u},
+        {"+5", 1234u},
+        {" 5", 1234u},
+        {"5 ", 1234u},
+        {"4294967296", 1234u},
+        {"99999999999999999999999", 1234u},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RandomSeed(c.text, now), c.seed) << (c.text ? c.text : "(unset)");
+    }
+}
+
+// Nothing scripted: every draw comes from the seeded random source.
+class SeededStartTest : public GameTest {
+  protected:
+    void TearDown() override {
+        unsetenv(SEED_VARIABLE);
+        GameTest::TearDown();
+    }
+
+    std::vector<scripted::RandomCall> StartUpDraws(const char *seed) {
+        setenv(SEED_VARIABLE, seed, 1);
+        if (started) {
+            ShutDown(state, assets);
+        }
+        scripted::ResetPlatform();
+        StartUp(state, assets);
+        started = true;
+        return scripted::RandomCalls();
+    }
+};
+
+bool SameDraws(const std::vector<scripted::RandomCall> &a,
+               const std::vector<scripted::RandomCall> &b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); i++) {
+        if (a[i].min != b[i].min || a[i].max != b[i].max || a[i].result != b[i].result) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(SeededStartTest, TheSameSeedDealsTheSameBoardAndAnotherSeedAnother) {
+    const auto first = StartUpDraws("1234");
+    ASSERT_EQ(first.size(), 34u);
+    EXPECT_TRUE(SameDraws(StartUpDraws("1234"), first));
+    EXPECT_FALSE(SameDraws(StartUpDraws("1235"), first));
+
+    srand(1234);  // the seed went to the source the draws come from
+    for (const scripted::RandomCall &draw : first) {
+        EXPECT_EQ(draw.result, RandomValueFromRand(draw.min, draw.max));
+    }
 }
 
 }  // namespace

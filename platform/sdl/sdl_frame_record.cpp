@@ -646,7 +646,7 @@ void RecordText(const char *text, int posX, int posY, int fontSize, Color color)
     drawing.commands.push_back(call);
 }
 
-bool ChangedAreas(const FrameRecord &before, const FrameRecord &after,
+void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
                   std::vector<SDL_Rect> &areas) {
     areas.clear();
     const std::size_t countA = before.commands.size();
@@ -656,7 +656,7 @@ bool ChangedAreas(const FrameRecord &before, const FrameRecord &after,
         ++prefix;
     }
     if (prefix == countA && prefix == countB) {
-        return true;
+        return;
     }
     std::size_t suffix = 0;
     while (suffix < countA - prefix && suffix < countB - prefix &&
@@ -665,15 +665,12 @@ bool ChangedAreas(const FrameRecord &before, const FrameRecord &after,
     }
     const std::size_t endA = countA - suffix;
     const std::size_t endB = countB - suffix;
-    if (AddUnmatchedCalls(before, prefix, endA, after, prefix, endB, areas)) {
-        LimitAreas(areas);
-        return true;
+    if (!AddUnmatchedCalls(before, prefix, endA, after, prefix, endB, areas)) {
+        areas.clear();
+        AddAllCalls(before, prefix, endA, areas);
+        AddAllCalls(after, prefix, endB, areas);
     }
-    areas.clear();
-    AddAllCalls(before, prefix, endA, areas);
-    AddAllCalls(after, prefix, endB, areas);
     LimitAreas(areas);
-    return false;
 }
 
 void CarryOutPendingDrawing() {
@@ -716,7 +713,8 @@ void ShowFrame() {
     std::vector<SDL_Rect> areas;
     if (screen.alwaysPresent || !screen.shownValid) {
         DrawWhole();
-    } else if (ChangedAreas(screen.shown, drawing, areas) && areas.empty()) {
+    } else if (ChangedAreas(screen.shown, drawing, areas); areas.empty()) {
+        // Nothing that differs touches a pixel of the window.
         screen.lastUpdate = FrameUpdate::SKIPPED;
     } else if (!DrawInPlace(areas)) {
         DrawWhole();

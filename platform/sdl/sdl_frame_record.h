@@ -85,9 +85,10 @@ void ForgetShownFrame();
 // Ends the frame: draws and shows what changed.
 void ShowFrame();
 
-// The boxes of the calls that differ between two frames (both starting with
-// a clear), or false when they are too many to be worth telling apart.
-bool ChangedAreas(const FrameRecord &before, const FrameRecord &after,
+// The boxes of the calls that differ between two frames that both start
+// with a clear: none when the frames look the same, one box around all of
+// them when they are too many to tell apart.
+void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
                   std::vector<SDL_Rect> &areas);
 
 }  // namespace sdlplatform

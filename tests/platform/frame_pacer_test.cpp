@@ -113,8 +113,8 @@ TEST_F(PacedLoop, WaitsMostlyAsleepAndSpinsUnderAMillisecond) {
     }
 }
 
-// A clock whose sleeps always wake 0.4 ms late: once the spin window has
-// widened to cover that, frames end on their deadlines, not after them.
+// A clock whose sleeps always wake 0.4 ms late: once the sleeps' lead has
+// grown to that, frames end on their deadlines, not after them.
 TEST_F(PacedLoop, SleepsThatWakeLateStillEndFramesOnTheirDeadlines) {
     Start(60);
     clock.oversleep = 400 * US;
@@ -130,7 +130,7 @@ TEST_F(PacedLoop, SleepsThatWakeLateStillEndFramesOnTheirDeadlines) {
     }
 }
 
-// On a quiet machine the spin shrinks to little more than the usual lateness.
+// On a quiet machine the wait after the sleep shrinks to nothing much.
 TEST_F(PacedLoop, PunctualSleepsNarrowTheSpin) {
     Start(60);
     clock.oversleep = 50 * US;

@@ -171,8 +171,16 @@ def game_over_showing(game):
 
 def play_phase(game, server, name, level):
     """Starts `level` from the menu and measures it; None if the snake died meanwhile."""
-    e2e.click_button(game, level)
-    game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
+    for attempt in range(3):
+        game.hover(500, 200)
+        e2e.click_button(game, level)
+        try:
+            game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
+            break
+        except harness.ScenarioFailure:
+            if attempt == 2:
+                raise
+            print("(the click on level %d did not start it; clicking again)" % level, file=sys.stderr)
     result = phase(game, server, name)
     if game_over_showing(game):
         print("(the snake met a skull while %s was measured; measuring again)" % name, file=sys.stderr)
@@ -213,7 +221,9 @@ def measured_run(server, always_present):
         game.keys("m")
         game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
         game.hover(500, 200)
-        for attempt in range(5):
+        # Three skulls jumping every 4 s end about half the level-4 games
+        # within 11 s of a snake that only runs straight.
+        for attempt in range(12):
             play = play_phase(game, server, "level 4", 4)
             if play is not None:
                 break

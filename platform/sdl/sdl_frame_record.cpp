@@ -460,7 +460,8 @@ void DrawWhole() {
     SDL_Renderer *renderer = Platform().video.renderer;
     const std::size_t backdropLength = BackdropLength(drawing);
     screen.backdropValid = false;
-    if (backdropLength > 1 && PrepareBackdrop() &&
+    // Only a frame that may later be drawn in place needs its backdrop kept.
+    if (backdropLength > 1 && !screen.alwaysPresent && PrepareBackdrop() &&
         SDL_SetRenderTarget(renderer, screen.backdrop) == 0) {
         CarryOutRange(drawing, 0, backdropLength);
         SDL_SetRenderTarget(renderer, FrameTarget());

@@ -81,11 +81,10 @@ void FinishFrame(FramePacer &pacer, std::int64_t now) {
 
 void NoteWakeUp(FramePacer &pacer, std::int64_t intendedWake, std::int64_t actualWake) {
     const std::int64_t oversleep = actualWake > intendedWake ? actualWake - intendedWake : 0;
-    const std::int64_t creep =
-        std::max(pacer.leadTicks / 32, SecondsToTicks(PACER_LEAD_STEP_SECONDS, pacer.ticksPerSecond));
-    pacer.leadTicks =
-        std::clamp(std::min(oversleep, pacer.leadTicks + creep), std::int64_t{0},
-                   SecondsToTicks(PACER_MAX_LEAD_SECONDS, pacer.ticksPerSecond));
+    const std::int64_t creep = std::max(
+        pacer.leadTicks / 32, SecondsToTicks(PACER_LEAD_STEP_SECONDS, pacer.ticksPerSecond));
+    pacer.leadTicks = std::clamp(std::min(oversleep, pacer.leadTicks + creep), std::int64_t{0},
+                                 SecondsToTicks(PACER_MAX_LEAD_SECONDS, pacer.ticksPerSecond));
 }
 
 std::int64_t HoldFramePace(FramePacer &pacer, const PacerClock &clock) {

@@ -187,8 +187,7 @@ void CarryOutTexture(SDL_Renderer *renderer, const DrawCommand &call) {
     }
     const SDL_Rect sourceRect{RoundToInt(call.sourceX), RoundToInt(call.sourceY),
                               RoundToInt(sourceWidth), RoundToInt(sourceHeight)};
-    const SDL_FRect destRect{call.x - call.originX, call.y - call.originY, call.width,
-                             call.height};
+    const SDL_FRect destRect{call.x - call.originX, call.y - call.originY, call.width, call.height};
     const Color tint = UnpackColor(call.color);
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
@@ -396,8 +395,7 @@ void DropCallsBefore(FrameRecord &record, std::ptrdiff_t clear) {
 std::size_t BackdropLength(const FrameRecord &record) {
     const double frameArea = static_cast<double>(Area(WholeFrame()));
     std::size_t length = 1;
-    while (length < record.commands.size() &&
-           record.commands[length].kind == DrawKind::TEXTURE &&
+    while (length < record.commands.size() && record.commands[length].kind == DrawKind::TEXTURE &&
            static_cast<double>(Area(record.commands[length].bounds)) >=
                BACKDROP_PICTURE_SHARE * frameArea) {
         ++length;
@@ -523,7 +521,8 @@ bool DrawInPlace(std::vector<SDL_Rect> &areas) {
     for (const SDL_Rect &area : areas) {
         covered += Area(area);
     }
-    if (static_cast<double>(covered) > MAX_PARTIAL_SHARE * static_cast<double>(Area(WholeFrame()))) {
+    if (static_cast<double>(covered) >
+        MAX_PARTIAL_SHARE * static_cast<double>(Area(WholeFrame()))) {
         return false;
     }
     const auto &video = Platform().video;

@@ -51,7 +51,7 @@ struct VideoState {
 
 struct TimingState {
     FramePacer pacer;
-    PacerClock clock{};  // SDL's performance counter; tests put a scripted one here
+    PacerClock clock{};             // SDL's performance counter; tests put a scripted one here
     std::FILE *frameLog = nullptr;  // COILRUSH_FRAME_LOG diagnostics, when asked for
     Uint64 lastLoggedFrameEnd = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 

@@ -191,7 +191,8 @@ void WritePng(const std::string &path, int width, int height, std::uint32_t seed
     for (int y = 0; y < height; ++y) {
         auto *row = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t value = (static_cast<std::uint32_t>(x * 7 + y * 13) + seed) * 2654435761u;
+            const std::uint32_t value =
+                (static_cast<std::uint32_t>(x * 7 + y * 13) + seed) * 2654435761u;
             row[x * 4 + 0] = static_cast<unsigned char>(value >> 24);
             row[x * 4 + 1] = static_cast<unsigned char>(value >> 16);
             row[x * 4 + 2] = static_cast<unsigned char>(value >> 8);
@@ -203,9 +204,9 @@ void WritePng(const std::string &path, int width, int height, std::uint32_t seed
 }
 
 struct Pictures {
-    Texture2D map;      // opaque, stretched over the window by an uneven factor
-    Texture2D item;     // see-through, stretched to fractional places
-    Texture2D spare;    // loaded and freed while the frames run
+    Texture2D map;    // opaque, stretched over the window by an uneven factor
+    Texture2D item;   // see-through, stretched to fractional places
+    Texture2D spare;  // loaded and freed while the frames run
 };
 
 // Frame `frame` of a scene that stays still for stretches and moves in
@@ -324,8 +325,9 @@ struct GameScript {
         int windowHeight = 0;
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
         const auto toWindow = [&](float x, float y) {
-            SDL_WarpMouseInWindow(window, static_cast<int>(x * static_cast<float>(windowWidth) / SCREEN_SIZE),
-                                  static_cast<int>(y * static_cast<float>(windowHeight) / SCREEN_SIZE));
+            SDL_WarpMouseInWindow(
+                window, static_cast<int>(x * static_cast<float>(windowWidth) / SCREEN_SIZE),
+                static_cast<int>(y * static_cast<float>(windowHeight) / SCREEN_SIZE));
         };
         if (frame == 0) {
             toWindow(100.0f, 100.0f);  // away from the buttons

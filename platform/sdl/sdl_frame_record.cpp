@@ -452,6 +452,20 @@ bool PrepareBackdrop() {
     return true;
 }
 
+// True when the frame's pixels are the window's: drawn into a frame target,
+// or into a window of the frame's own size. A window resized by the window
+// system has every call scaled on its own, and boxes no longer line up.
+bool WindowMatchesFrame() {
+    if (FrameTarget() != nullptr) {
+        return true;
+    }
+    const auto &video = Platform().video;
+    int width = 0;
+    int height = 0;
+    return SDL_GetRendererOutputSize(video.renderer, &width, &height) == 0 &&
+           width == video.logicalWidth && height == video.logicalHeight;
+}
+
 void DrawWhole() {
     auto &screen = Screen();
     const FrameRecord &drawing = screen.drawing;
@@ -459,7 +473,7 @@ void DrawWhole() {
     const std::size_t backdropLength = BackdropLength(drawing);
     screen.backdropValid = false;
     // Only a frame that may later be drawn in place needs its backdrop kept.
-    if (backdropLength > 1 && !screen.alwaysPresent && PrepareBackdrop() &&
+    if (backdropLength > 1 && !screen.alwaysPresent && WindowMatchesFrame() && PrepareBackdrop() &&
         SDL_SetRenderTarget(renderer, screen.backdrop) == 0) {
         CarryOutRange(drawing, 0, backdropLength);
         SDL_SetRenderTarget(renderer, FrameTarget());
@@ -510,7 +524,8 @@ bool WidenAroundPictures(std::vector<SDL_Rect> &areas, const FrameRecord &record
 bool DrawInPlace(std::vector<SDL_Rect> &areas) {
     auto &screen = Screen();
     const FrameRecord &drawing = screen.drawing;
-    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls)) {
+    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls) ||
+        !WindowMatchesFrame()) {
         return false;
     }
     const std::size_t begin = screen.backdropCalls.commands.size();
@@ -694,7 +709,24 @@ void ForgetShownFrame() {
     Screen().shownValid = false;
 }
 
+namespace {
+
+// A window resized since the last frame holds none of it any more, whether
+// or not its event has been read yet.
+void NoteWindowSize() {
+    auto &screen = Screen();
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(Platform().video.window, &size.x, &size.y);
+    if (size.x != screen.shownWindowSize.x || size.y != screen.shownWindowSize.y) {
+        screen.shownValid = false;
+        screen.shownWindowSize = size;
+    }
+}
+
+}  // namespace
+
 void ShowFrame() {
+    NoteWindowSize();
     auto &screen = Screen();
     FrameRecord &drawing = screen.drawing;
     const std::ptrdiff_t clear = LastClear(drawing);

@@ -54,6 +54,7 @@ struct ScreenState {
     FrameRecord drawing;  // the frame being drawn
     FrameRecord shown;    // the frame the window shows
     bool shownValid = false;
+    SDL_Point shownWindowSize{0, 0};  // the window's size when it was last shown to
     // Calls of `drawing` already carried out because a read-back needed them.
     std::size_t carriedOut = 0;
     bool alwaysPresent = false;  // COILRUSH_ALWAYS_PRESENT: draw and show every frame whole

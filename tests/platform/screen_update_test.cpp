@@ -265,6 +265,9 @@ void DrawSceneFrame(int frame, const Pictures &pictures, Texture2D &spare,
     if (frame == 130) {
         PushExpose();
     }
+    if (frame == 170) {  // the window system resizes the window
+        SDL_SetWindowSize(Platform().video.window, 300, 300);
+    }
     EndDrawing();
 }
 
@@ -306,6 +309,9 @@ TEST_F(ScreenUpdate, DrawnFramesReachTheWindowAsIfEachWereShownWhole) {
     EXPECT_EQ(shipped[60].update, FrameUpdate::FULL) << "a frame read back halfway";
     EXPECT_EQ(shipped[131].update, FrameUpdate::FULL) << "the frame after the window was exposed";
     EXPECT_EQ(shipped[17].update, FrameUpdate::FULL) << "a frame drawn over the last one";
+    EXPECT_EQ(shipped[170].update, FrameUpdate::FULL) << "the frame the window was resized in";
+    EXPECT_EQ(CountUpdates({shipped.begin() + 170, shipped.end()}, FrameUpdate::PARTIAL), 0)
+        << "a resized window has every call scaled on its own";
 }
 
 // ---- The game itself, through every screen --------------------------------

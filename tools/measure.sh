@@ -10,11 +10,14 @@
 #     moment the X server shows the menu title's pixels, polled with
 #     XGetImage), over several cold starts;
 #   - peak memory (VmHWM from /proc, and /usr/bin/time's maximum RSS);
-#   - CPU share of one core on the menu and while playing (utime + stime from
-#     /proc/<pid>/stat over SECONDS each);
-#   - frame times on the menu and while playing, from the game's own frame
-#     log (COILRUSH_FRAME_LOG: one line per frame, the time between the ends
-#     of two paced frames): mean, standard deviation, extremes.
+#   - CPU share of one core on each screen (menu, level 1, paused, game over,
+#     level 4), SECONDS each: the game's process, its main thread and its
+#     other threads (utime + stime from /proc), and the X server's;
+#   - frame times on each screen, from the game's own frame log
+#     (COILRUSH_FRAME_LOG: one line per frame, the time between the ends of
+#     two paced frames): mean, standard deviation, extremes;
+#   - all of that twice in one run: the game as shipped, and the same game
+#     with COILRUSH_ALWAYS_PRESENT=1, drawing and showing every frame whole.
 # Needs Xvfb, xdotool and python3 (scripts/install-deps.sh test installs them).
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +39,7 @@ import time
 game_path, assets, seconds, helpers = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
 sys.path.insert(0, helpers)
 import harness  # noqa: E402
+import e2e  # noqa: E402
 from harness import DARKGREEN, GAME_OVER_BOX, HUD_BOX, PURPLE, RED, TITLE_BOX  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -122,13 +126,27 @@ def cold_starts(server, extra_env=None):
     return mapped, shown, peaks
 
 
-def phase(game, name):
-    """CPU share over `seconds` of the screen now showing, and when they were."""
+def thread_seconds(pid, tid):
+    with open("/proc/%d/task/%d/stat" % (pid, tid)) as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def phase(game, server, name):
+    """CPU shares over `seconds` of the screen now showing, and when they were.
+
+    The game's whole process, its main thread (the frame loop) and the rest
+    (SDL's audio thread), and the X server that puts the frames on the screen.
+    """
     time.sleep(1.0)  # let the screen settle before measuring it
-    before_cpu, before = cpu_seconds(game.process.pid), time.monotonic()
+    pid, xpid = game.process.pid, server.process.pid
+    before = (cpu_seconds(pid), thread_seconds(pid, pid), cpu_seconds(xpid), time.monotonic())
     time.sleep(seconds)
-    after_cpu, after = cpu_seconds(game.process.pid), time.monotonic()
-    return {"name": name, "cpu": (after_cpu - before_cpu) / (after - before), "window": (before, after)}
+    after = (cpu_seconds(pid), thread_seconds(pid, pid), cpu_seconds(xpid), time.monotonic())
+    elapsed = after[3] - before[3]
+    game_cpu, main_cpu, x_cpu = ((after[i] - before[i]) / elapsed for i in range(3))
+    return {"name": name, "cpu": game_cpu, "main": main_cpu, "other": game_cpu - main_cpu, "x": x_cpu,
+            "window": (before[3], after[3])}
 
 
 def add_frame_times(result, frames, first_frame_end):
@@ -147,36 +165,81 @@ def add_frame_times(result, frames, first_frame_end):
     result.update(spread(inside))
 
 
-def measured_run(server):
+def game_over_showing(game):
+    return game.grab(GAME_OVER_BOX).count(RED) > 100
+
+
+def play_phase(game, server, name, level):
+    """Starts `level` from the menu and measures it; None if the snake died meanwhile."""
     for attempt in range(3):
-        sandbox = fresh_sandbox()
-        log_path = os.path.join(sandbox.root, "frames.txt")
-        game = harness.Game(server, game_path, sandbox.cwd, os.path.join(sandbox.root, "game.log"),
-                            {"COILRUSH_FRAME_LOG": log_path})
+        game.hover(500, 200)
+        e2e.click_button(game, level)
         try:
-            game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
-            first_frame_end = time.monotonic()
-            game.hover(500, 200)  # away from the buttons
-            menu = phase(game, "menu")
-            game.hover(*harness.button_centre(1))
-            game.wait_for_picture(harness.BUTTON_FACES_BOX, lambda p: p.at(405, 445) == 0xE62937, "hover")
-            game.xdotool("click", "1")
             game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
-            play = phase(game, "playing")
-            if game.grab(GAME_OVER_BOX).count(RED) > 100:
-                print("(the snake met a skull during the measurement; measuring again)", file=sys.stderr)
-                continue
-            peak = status_kib(game.process.pid, "VmHWM")
-            game.keys("Escape")
-            status = game.wait_exit("Escape")
-            frames = frame_lines(log_path)
-            add_frame_times(menu, frames, first_frame_end)
-            add_frame_times(play, frames, first_frame_end)
-            return menu, play, peak, status
-        finally:
-            game.stop()
-            sandbox.remove()
-    raise SystemExit("the snake died in every measured game")
+            break
+        except harness.ScenarioFailure:
+            if attempt == 2:
+                raise
+            print("(the click on level %d did not start it; clicking again)" % level, file=sys.stderr)
+    result = phase(game, server, name)
+    if game_over_showing(game):
+        print("(the snake met a skull while %s was measured; measuring again)" % name, file=sys.stderr)
+        game.keys("m")
+        game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
+        return None
+    return result
+
+
+def measured_run(server, always_present):
+    """One game through menu, level 1, pause, game over and level 4, each
+    screen measured for `seconds`; the best score on file unlocks level 4."""
+    sandbox = fresh_sandbox()
+    sandbox.write_best_score(b"500")
+    log_path = os.path.join(sandbox.root, "frames.txt")
+    env = {"COILRUSH_FRAME_LOG": log_path}
+    if always_present:
+        env["COILRUSH_ALWAYS_PRESENT"] = "1"
+    game = harness.Game(server, game_path, sandbox.cwd, os.path.join(sandbox.root, "game.log"), env)
+    try:
+        game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
+        first_frame_end = time.monotonic()
+        game.hover(500, 200)  # away from the buttons
+        phases = [phase(game, server, "menu")]
+        for attempt in range(5):
+            play = play_phase(game, server, "level 1", 1)
+            if play is not None:
+                break
+        phases.append(play)
+        game.keys("p")
+        game.wait_for_picture(harness.PAUSED_BOX, lambda p: p.count(harness.ORANGE) > 100, "the pause screen")
+        phases.append(phase(game, server, "paused"))
+        game.keys("p")
+        game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
+        if not game_over_showing(game):
+            e2e.crash_into_itself(game, e2e.mask(game.grab(harness.HUD_SCORE_BOX), PURPLE))
+        phases.append(phase(game, server, "game over"))
+        game.keys("m")
+        game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
+        game.hover(500, 200)
+        # Three skulls jumping every 4 s end about half the level-4 games
+        # within 11 s of a snake that only runs straight.
+        for attempt in range(12):
+            play = play_phase(game, server, "level 4", 4)
+            if play is not None:
+                break
+        phases.append(play)
+        if None in phases:
+            raise SystemExit("the snake died in every measured game")
+        peak = status_kib(game.process.pid, "VmHWM")
+        game.keys("Escape")
+        status = game.wait_exit("Escape")
+        frames = frame_lines(log_path)
+        for result in phases:
+            add_frame_times(result, frames, first_frame_end)
+        return phases, peak, status
+    finally:
+        game.stop()
+        sandbox.remove()
 
 
 server = harness.XServer()
@@ -185,25 +248,33 @@ try:
     # The same with SDL told to use its silent driver at once: the difference
     # is what probing for a sound card costs on a machine that has none.
     _, shown_silent, _ = cold_starts(server, {"SDL_AUDIODRIVER": "dummy"})
-    menu, play, peak, status = measured_run(server)
+    # The shipped game, and the same game drawing and showing every frame whole.
+    shipped, peak, status = measured_run(server, False)
+    whole, _, whole_status = measured_run(server, True)
 finally:
     server.stop()
 
 ms = lambda values: "median %.0f ms (min %.0f, max %.0f)" % (
     statistics.median(values) * 1000, min(values) * 1000, max(values) * 1000)
 print("Machine: %s" % machine())
-print("Game: %s (exit status %s)" % (game_path, status))
+print("Game: %s (exit status %s, and %s with COILRUSH_ALWAYS_PRESENT=1)" % (game_path, status, whole_status))
 print()
 print("exec -> window mapped:         %s over %d starts" % (ms(mapped), len(mapped)))
 print("exec -> first frame on screen: %s over %d starts   (target < 150 ms)" % (ms(shown), len(shown)))
 print("    each start: %s ms" % " ".join("%.0f" % (v * 1000) for v in shown))
 print("    with SDL_AUDIODRIVER=dummy (no sound-card probe): %s; each: %s ms" % (
     ms(shown_silent), " ".join("%.0f" % (v * 1000) for v in shown_silent)))
-print("peak RSS: %.1f MB (VmHWM, menu + %g s of play); %.1f MB max over the cold starts (/usr/bin/time %%M)"
-      "   (target < 40 MB)" % (peak / 1024, seconds, max(start_peaks) / 1024))
-for result, target in ((menu, "< 5%"), (play, "< 10%")):
-    print("%-8s CPU %.1f%% of one core over %g s (target %s); frame time mean %.3f ms, std dev %.3f ms "
-          "(target < 0.3 ms), min %.3f, p99 %.3f, max %.3f, %d frames"
-          % (result["name"] + ":", result["cpu"] * 100, seconds, target, result["mean"], result["stdev"],
-             result["min"], result["p99"], result["max"], result["frames"]))
-PYTHON
+print("peak RSS: %.1f MB (VmHWM, all five screens); %.1f MB max over the cold starts (/usr/bin/time %%M)"
+      "   (target < 40 MB)" % (peak / 1024, max(start_peaks) / 1024))
+print()
+print("CPU in %% of one core over %g s per screen; frame times in ms from the game's frame log." % seconds)
+print("shipped = as installed; whole = COILRUSH_ALWAYS_PRESENT=1 (every frame drawn and shown whole).")
+print("game = the whole process: main = its frame loop, other = its other threads (SDL audio).")
+print()
+print("%-10s %-8s %6s %6s %6s %6s   %6s %8s %7s %7s %7s" % (
+    "screen", "mode", "game", "main", "other", "X", "frames", "mean", "sd", "min", "max"))
+for mine, theirs in zip(shipped, whole):
+    for mode, result in (("shipped", mine), ("whole", theirs)):
+        print("%-10s %-8s %6.2f %6.2f %6.2f %6.2f   %6d %8.3f %7.3f %7.3f %7.3f" % (
+            result["name"], mode, result["cpu"] * 100, result["main"] * 100, result["other"] * 100,
+            result["x"] * 100, result["frames"], result["mean"], result["stdev"], result["min"], result["max"]))

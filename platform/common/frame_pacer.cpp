@@ -26,13 +26,12 @@ void SetFramePacerTarget(FramePacer &pacer, int fps, std::int64_t now) {
     pacer.targetFps = fps > 0 ? fps : 0;
     if (pacer.targetFps == 0) {
         pacer.periodTicks = 0;
-        pacer.spinTicks = 0;
+        pacer.leadTicks = 0;
         pacer.lateTolerance = 0;
         pacer.targetFrameTime = 0.0f;
     } else {
         pacer.periodTicks = pacer.ticksPerSecond / pacer.targetFps;
-        pacer.spinTicks = SecondsToTicks(PACER_START_SPIN_SECONDS, pacer.ticksPerSecond);
-        pacer.oversleepPeak = pacer.spinTicks;
+        pacer.leadTicks = SecondsToTicks(PACER_START_LEAD_SECONDS, pacer.ticksPerSecond);
         pacer.lateTolerance = pacer.periodTicks / 4;
         pacer.targetFrameTime = 1.0f / static_cast<float>(pacer.targetFps);
     }
@@ -54,7 +53,7 @@ std::int64_t TicksToSleep(const FramePacer &pacer, std::int64_t now) {
     if (pacer.targetFps == 0) {
         return 0;
     }
-    const std::int64_t sleep = FrameDeadline(pacer) - pacer.spinTicks - now;
+    const std::int64_t sleep = FrameDeadline(pacer) - pacer.leadTicks - now;
     return sleep > 0 ? sleep : 0;
 }
 
@@ -82,13 +81,10 @@ void FinishFrame(FramePacer &pacer, std::int64_t now) {
 
 void NoteWakeUp(FramePacer &pacer, std::int64_t intendedWake, std::int64_t actualWake) {
     const std::int64_t oversleep = actualWake > intendedWake ? actualWake - intendedWake : 0;
-    // The peak fades by 1/32 per sleep: one late wake-up widens the window at
-    // once, and it takes a few dozen calm frames to narrow it again.
-    pacer.oversleepPeak = std::max(oversleep, pacer.oversleepPeak - pacer.oversleepPeak / 32);
-    const std::int64_t margin = SecondsToTicks(PACER_SPIN_MARGIN_SECONDS, pacer.ticksPerSecond);
-    pacer.spinTicks = std::clamp(pacer.oversleepPeak + margin,
-                                 SecondsToTicks(PACER_MIN_SPIN_SECONDS, pacer.ticksPerSecond),
-                                 SecondsToTicks(PACER_MAX_SPIN_SECONDS, pacer.ticksPerSecond));
+    const std::int64_t creep = std::max(
+        pacer.leadTicks / 32, SecondsToTicks(PACER_LEAD_STEP_SECONDS, pacer.ticksPerSecond));
+    pacer.leadTicks = std::clamp(std::min(oversleep, pacer.leadTicks + creep), std::int64_t{0},
+                                 SecondsToTicks(PACER_MAX_LEAD_SECONDS, pacer.ticksPerSecond));
 }
 
 std::int64_t HoldFramePace(FramePacer &pacer, const PacerClock &clock) {

@@ -3,12 +3,12 @@
 // clock in tests and by the SDL performance counter in the game.
 //
 // Frames end on absolute deadlines (start + n periods), so small oversleeps
-// are made up by the next frames instead of adding up. The wait sleeps until
-// a short spin window before the deadline and spins the rest: sleeping alone
-// wakes up late by a varying amount, spinning alone burns a core. The spin
-// window follows how late recent sleeps woke up (a slowly fading peak plus a
-// margin), between PACER_MIN_SPIN_SECONDS and PACER_MAX_SPIN_SECONDS, so a
-// quiet machine spins very little and a busy one still ends frames on time.
+// are made up by the next frames instead of adding up. A sleep always wakes a
+// little late, so the pacer sleeps until a lead before the deadline: the lead
+// follows the smallest lateness of recent sleeps (it creeps up by 1/32 per
+// sleep and drops at once to a more punctual one), so most frames end just
+// after their deadline with no busy wait at all. A sleep that wakes before the
+// deadline spins the rest, never more than PACER_MAX_LEAD_SECONDS.
 //
 // A frame that ends on pace reports exactly the target period (1.0f / fps),
 // so step timers fed by GetFrameTime advance identically every frame. A frame
@@ -30,8 +30,7 @@ struct FramePacer {
     std::int64_t ticksPerSecond = 1;
     int targetFps = 0;  // 0: no target, frames run back to back
     std::int64_t periodTicks = 0;
-    std::int64_t spinTicks = 0;      // spin window before each deadline
-    std::int64_t oversleepPeak = 0;  // fading peak of how late sleeps woke up
+    std::int64_t leadTicks = 0;  // sleeps aim this far before each deadline
     std::int64_t lateTolerance = 0;
     float targetFrameTime = 0.0f;
     std::int64_t epoch = 0;  // deadlines are epoch + n * period
@@ -41,10 +40,9 @@ struct FramePacer {
     bool hasFinishedFrame = false;
 };
 
-inline constexpr double PACER_START_SPIN_SECONDS = 0.0003;
-inline constexpr double PACER_MIN_SPIN_SECONDS = 0.0001;
-inline constexpr double PACER_MAX_SPIN_SECONDS = 0.0005;
-inline constexpr double PACER_SPIN_MARGIN_SECONDS = 0.00005;
+inline constexpr double PACER_START_LEAD_SECONDS = 0.0003;
+inline constexpr double PACER_MAX_LEAD_SECONDS = 0.0005;
+inline constexpr double PACER_LEAD_STEP_SECONDS = 0.000002;  // the least the lead creeps up by
 
 // Starts the frame clock at `now` with no target rate.
 void StartFramePacer(FramePacer &pacer, std::int64_t ticksPerSecond, std::int64_t now);
@@ -53,18 +51,18 @@ void SetFramePacerTarget(FramePacer &pacer, int fps, std::int64_t now);
 
 // When the current frame should end (meaningless without a target).
 std::int64_t FrameDeadline(const FramePacer &pacer);
-// How long to sleep from `now`: up to the spin window before the deadline,
-// 0 when it is time to spin or the frame is due.
+// How long to sleep from `now`: up to the lead before the deadline, 0 when
+// it is time to spin or the frame is due.
 std::int64_t TicksToSleep(const FramePacer &pacer, std::int64_t now);
 bool IsFrameDue(const FramePacer &pacer, std::int64_t now);
 // Ends the frame at `now`: sets frameTime and the next deadline.
 void FinishFrame(FramePacer &pacer, std::int64_t now);
 // A sleep meant to end at `intendedWake` ended at `actualWake`: adjusts the
-// spin window.
+// lead.
 void NoteWakeUp(FramePacer &pacer, std::int64_t intendedWake, std::int64_t actualWake);
 
-// Waits for the deadline with the clock's sleep and a final spin, then
-// finishes the frame. Returns the moment the frame ended.
+// Waits for the deadline with the clock's sleep (and a spin if it woke
+// early), then finishes the frame. Returns the moment the frame ended.
 std::int64_t HoldFramePace(FramePacer &pacer, const PacerClock &clock);
 
 #endif

@@ -69,8 +69,22 @@ void LatchMouseButtonDown(const SDL_MouseButtonEvent &event) {
 }
 
 void HandleWindowEvent(const SDL_WindowEvent &event) {
-    if (event.event == SDL_WINDOWEVENT_CLOSE) {
-        Platform().video.shouldClose = true;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Platform().video.shouldClose = true;
+            break;
+        // The window system lost or scaled what the window showed: the
+        // next frame is drawn and shown whole.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            sdlplatform::ForgetShownFrame();
+            break;
+        default:
+            break;
     }
 }
 

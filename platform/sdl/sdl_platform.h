@@ -12,6 +12,7 @@
 
 #include "frame_pacer.h"
 #include "raylib.h"
+#include "sdl_frame_record.h"
 
 // The record behind a loaded Sound's or Music's buffer pointer. raylib.h only
 // names the type, so each implementation decides what it holds.
@@ -50,6 +51,7 @@ struct VideoState {
 
 struct TimingState {
     FramePacer pacer;
+    PacerClock clock{};             // SDL's performance counter; tests put a scripted one here
     std::FILE *frameLog = nullptr;  // COILRUSH_FRAME_LOG diagnostics, when asked for
     Uint64 lastLoggedFrameEnd = 0;
 };
@@ -64,6 +66,7 @@ struct PlatformState {
     InputState input;
     TimingState timing;
     AudioState audio;
+    ScreenState screen;
 };
 
 PlatformState &Platform();
@@ -75,6 +78,8 @@ void PollInputEvents();
 
 // Video (sdl_video.cpp): frees every texture still loaded.
 void DestroyAllTextures();
+// The texture loaded under a raylib texture id, or nullptr.
+SDL_Texture *TextureFromId(unsigned int id);
 // Draw the frames into a full-size target when the window is smaller than
 // the game; shows the finished frame either way.
 void SetUpFrameTarget();

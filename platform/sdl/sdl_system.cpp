@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #ifdef __linux__
@@ -121,6 +122,13 @@ void OpenFrameLog() {
     }
 }
 
+// Diagnostics: COILRUSH_ALWAYS_PRESENT=1 draws and shows every frame whole,
+// as if nothing were ever the same, to compare against.
+void ReadAlwaysPresent() {
+    const char *value = std::getenv("COILRUSH_ALWAYS_PRESENT");
+    Platform().screen.alwaysPresent = value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 // One line per frame: milliseconds between the ends of two paced frames.
 void LogFrameEnd(std::int64_t frameEnd) {
     auto &timing = Platform().timing;
@@ -180,10 +188,12 @@ void InitWindow(int width, int height, const char *title) {
 
     auto &timing = Platform().timing;
     const std::int64_t now = ReadPerformanceCounter(nullptr);
+    timing.clock = PerformanceClock();
     StartFramePacer(timing.pacer, static_cast<std::int64_t>(SDL_GetPerformanceFrequency()), now);
     SetFramePacerTarget(timing.pacer, requestedFps, now);
     timing.lastLoggedFrameEnd = 0;
     OpenFrameLog();
+    ReadAlwaysPresent();
 }
 
 bool IsWindowReady(void) {
@@ -239,8 +249,8 @@ void EndDrawing(void) {
     if (state.video.renderer == nullptr) {
         return;
     }
-    sdlplatform::PresentFrame();
-    const std::int64_t frameEnd = HoldFramePace(state.timing.pacer, PerformanceClock());
+    sdlplatform::ShowFrame();
+    const std::int64_t frameEnd = HoldFramePace(state.timing.pacer, state.timing.clock);
     LogFrameEnd(frameEnd);
     sdlplatform::ClearInputLatches();
     sdlplatform::PollInputEvents();

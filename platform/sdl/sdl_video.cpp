@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,26 +10,12 @@
 #include "sdl_platform.h"
 
 using sdlplatform::Platform;
+using sdlplatform::TextureFromId;
 
 namespace {
 
-// DrawText sends glyph runs to the renderer in batches of this many.
-constexpr int TEXT_RECT_BATCH = 256;
-
 SDL_Renderer *ActiveRenderer() {
     return Platform().video.renderer;
-}
-
-void SetDrawColor(SDL_Renderer *renderer, Color color) {
-    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-}
-
-SDL_Texture *TextureFromId(unsigned int id) {
-    const auto &textures = Platform().video.textures;
-    if (id == 0 || id > textures.size()) {
-        return nullptr;
-    }
-    return textures[id - 1];
 }
 
 unsigned int StoreTexture(SDL_Texture *texture) {
@@ -45,10 +30,6 @@ unsigned int StoreTexture(SDL_Texture *texture) {
     return static_cast<unsigned int>(textures.size());
 }
 
-int RoundToInt(float value) {
-    return static_cast<int>(std::lround(value));
-}
-
 // The frame being drawn as RGBA bytes, in the game's own coordinates (in
 // window pixels only if a window manager resized the window afterwards).
 SDL_Surface *ReadScreenSurface() {
@@ -56,6 +37,7 @@ SDL_Surface *ReadScreenSurface() {
     if (renderer == nullptr) {
         return nullptr;
     }
+    sdlplatform::CarryOutPendingDrawing();
     const auto &video = Platform().video;
     int width = video.logicalWidth;
     int height = video.logicalHeight;
@@ -131,6 +113,14 @@ void PresentFrame() {
     SDL_SetRenderDrawBlendMode(video.renderer, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Texture *TextureFromId(unsigned int id) {
+    const auto &textures = Platform().video.textures;
+    if (id == 0 || id > textures.size()) {
+        return nullptr;
+    }
+    return textures[id - 1];
+}
+
 void DestroyAllTextures() {
     for (SDL_Texture *texture : Platform().video.textures) {
         if (texture != nullptr) {
@@ -142,23 +132,14 @@ void DestroyAllTextures() {
 
 }  // namespace sdlplatform
 
+// The drawing calls are noted and carried out when the frame ends (see
+// sdl_frame_record.h).
 void ClearBackground(Color color) {
-    SDL_Renderer *renderer = ActiveRenderer();
-    if (renderer == nullptr) {
-        return;
-    }
-    SetDrawColor(renderer, color);
-    SDL_RenderClear(renderer);
+    sdlplatform::RecordClear(color);
 }
 
 void DrawRectangleRec(Rectangle rec, Color color) {
-    SDL_Renderer *renderer = ActiveRenderer();
-    if (renderer == nullptr) {
-        return;
-    }
-    SetDrawColor(renderer, color);
-    const SDL_FRect rect{rec.x, rec.y, rec.width, rec.height};
-    SDL_RenderFillRectF(renderer, &rect);
+    sdlplatform::RecordFillRect(rec, color);
 }
 
 void DrawRectangleV(Vector2 position, Vector2 size, Color color) {
@@ -170,52 +151,11 @@ void DrawRectangleV(Vector2 position, Vector2 size, Color color) {
 // source width or height mirrors the picture, as in raylib.
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
                     float rotation, Color tint) {
-    SDL_Renderer *renderer = ActiveRenderer();
-    SDL_Texture *sdlTexture = TextureFromId(texture.id);
-    if (renderer == nullptr || sdlTexture == nullptr) {
-        return;
-    }
-    int flip = SDL_FLIP_NONE;
-    if (source.width < 0) {
-        flip |= SDL_FLIP_HORIZONTAL;
-        source.width = -source.width;
-    }
-    if (source.height < 0) {
-        flip |= SDL_FLIP_VERTICAL;
-        source.height = -source.height;
-    }
-    const SDL_Rect sourceRect{RoundToInt(source.x), RoundToInt(source.y), RoundToInt(source.width),
-                              RoundToInt(source.height)};
-    const SDL_FRect destRect{dest.x - origin.x, dest.y - origin.y, dest.width, dest.height};
-    SDL_SetTextureColorMod(sdlTexture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sdlTexture, tint.a);
-    if (rotation == 0.0f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer, sdlTexture, &sourceRect, &destRect);
-        return;
-    }
-    const SDL_FPoint center{origin.x, origin.y};
-    SDL_RenderCopyExF(renderer, sdlTexture, &sourceRect, &destRect, rotation, &center,
-                      static_cast<SDL_RendererFlip>(flip));
+    sdlplatform::RecordTexture(texture.id, source, dest, origin, rotation, tint);
 }
 
 void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
-    SDL_Renderer *renderer = ActiveRenderer();
-    if (renderer == nullptr || text == nullptr) {
-        return;
-    }
-    SetDrawColor(renderer, color);
-    SDL_Rect batch[TEXT_RECT_BATCH];
-    int batched = 0;
-    ForEachTextInkRect(text, posX, posY, fontSize, [&](int x, int y, int width, int height) {
-        batch[batched++] = SDL_Rect{x, y, width, height};
-        if (batched == TEXT_RECT_BATCH) {
-            SDL_RenderFillRects(renderer, batch, batched);
-            batched = 0;
-        }
-    });
-    if (batched > 0) {
-        SDL_RenderFillRects(renderer, batch, batched);
-    }
+    sdlplatform::RecordText(text, posX, posY, fontSize, color);
 }
 
 Texture2D LoadTexture(const char *fileName) {
@@ -253,6 +193,7 @@ void UnloadTexture(Texture2D texture) {
     if (sdlTexture == nullptr) {
         return;
     }
+    sdlplatform::ForgetTexture(texture.id);
     SDL_DestroyTexture(sdlTexture);
     Platform().video.textures[texture.id - 1] = nullptr;
 }

@@ -19,6 +19,8 @@ struct FakeClock {
     std::int64_t now = 5 * NS_PER_SECOND;
     std::int64_t readCost = 1 * US;
     std::int64_t oversleep = 80 * US;
+    std::int64_t oversleepJitter = 0;  // every other sleep wakes this much later still
+    int sleeps = 0;
     std::int64_t lastWake = 0;
     std::int64_t slept = 0;
 };
@@ -31,7 +33,7 @@ std::int64_t ReadFakeClock(void *context) {
 
 void SleepOnFakeClock(void *context, std::int64_t ticks) {
     auto *clock = static_cast<FakeClock *>(context);
-    clock->now += ticks + clock->oversleep;
+    clock->now += ticks + clock->oversleep + (clock->sleeps++ % 2) * clock->oversleepJitter;
     clock->slept += ticks;
     clock->lastWake = clock->now;
 }
@@ -111,8 +113,8 @@ TEST_F(PacedLoop, WaitsMostlyAsleepAndSpinsUnderAMillisecond) {
     }
 }
 
-// A clock whose sleeps always wake 0.4 ms late: once the spin window has
-// widened to cover that, frames end on their deadlines, not after them.
+// A clock whose sleeps always wake 0.4 ms late: once the sleeps' lead has
+// grown to that, frames end on their deadlines, not after them.
 TEST_F(PacedLoop, SleepsThatWakeLateStillEndFramesOnTheirDeadlines) {
     Start(60);
     clock.oversleep = 400 * US;
@@ -128,7 +130,7 @@ TEST_F(PacedLoop, SleepsThatWakeLateStillEndFramesOnTheirDeadlines) {
     }
 }
 
-// On a quiet machine the spin shrinks to little more than the usual lateness.
+// On a quiet machine the wait after the sleep shrinks to nothing much.
 TEST_F(PacedLoop, PunctualSleepsNarrowTheSpin) {
     Start(60);
     clock.oversleep = 50 * US;
@@ -137,6 +139,26 @@ TEST_F(PacedLoop, PunctualSleepsNarrowTheSpin) {
     }
     const std::int64_t frameEnd = RunFrame(4 * MS);
     EXPECT_LT(frameEnd - clock.lastWake, 250 * US);
+}
+
+// Sleeps that wake 50 to 90 us late: the pacer aims its sleeps at the usual
+// lateness, so frames end soon after their deadlines with no busy wait.
+TEST_F(PacedLoop, UsualLatenessIsSleptThroughWithoutSpinning) {
+    Start(60);
+    clock.oversleep = 50 * US;
+    clock.oversleepJitter = 40 * US;
+    for (int frame = 0; frame < 120; ++frame) {
+        clock.now += 4 * MS;
+        const std::int64_t deadline = FrameDeadline(pacer);
+        const std::int64_t frameEnd = HoldFramePace(pacer, pacerClock);
+        ASSERT_EQ(pacer.frameTime, SIXTIETH) << "frame " << frame;
+        if (frame >= 2) {
+            // At most the lead's creep of 2 us is spun.
+            EXPECT_LE(frameEnd - clock.lastWake, 4 * clock.readCost) << "spun in frame " << frame;
+            EXPECT_GE(frameEnd, deadline) << "frame " << frame;
+            EXPECT_LE(frameEnd - deadline, 40 * US + clock.readCost) << "frame " << frame;
+        }
+    }
 }
 
 // When every frame overruns, the game must still see the real passage of

@@ -1,0 +1,758 @@
+// Frames kept as lists of draw calls, and drawn and shown only where they
+// differ from the frame on the screen. See sdl_frame_record.h.
+//
+// Why the partial update is exact: a pixel's colour depends only on the
+// calls that touch it, in their order. The calls of two frames are matched
+// in order (their common start and end, and a shortest edit script between
+// the rest); a pixel that no unmatched call touches is touched by the same
+// calls in the same order in both frames, so it keeps its colour. Only the
+// unmatched calls' boxes are painted again, from the frame's opening calls
+// kept in the backdrop picture, with the later calls clipped to each box.
+// Clipping changes nothing for filled rectangles and text (whole pixels),
+// but a picture cut by a clip box can be sampled differently, so every box
+// is widened until each picture it touches lies wholly inside it.
+
+#include "sdl_frame_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "platform_common.h"
+#include "sdl_platform.h"
+
+namespace sdlplatform {
+namespace {
+
+static_assert(sizeof(DrawCommand) == 17 * 4 + sizeof(SDL_Rect),
+              "draw calls are compared byte by byte: no padding allowed");
+
+// DrawText sends glyph runs to the renderer in batches of this many.
+constexpr int TEXT_RECT_BATCH = 256;
+// Past this many edits between two frames, the changed calls are taken as
+// one box instead of being told apart.
+constexpr int MAX_EDIT_DISTANCE = 64;
+// Boxes this close together are painted as one.
+constexpr int AREA_JOIN_GAP = 8;
+constexpr std::size_t MAX_AREAS = 16;
+constexpr std::size_t MAX_AREAS_BEFORE_BOUNDING = 64;
+// A picture at least this share of the frame belongs to its backdrop.
+constexpr double BACKDROP_PICTURE_SHARE = 0.25;
+// Beyond this share of the frame, drawing and showing it whole costs no more.
+constexpr double MAX_PARTIAL_SHARE = 0.5;
+// Far beyond any window: keeps float-to-int conversions defined.
+constexpr float COORDINATE_LIMIT = 1.0e6f;
+
+ScreenState &Screen() {
+    return Platform().screen;
+}
+
+std::uint32_t PackColor(Color color) {
+    return static_cast<std::uint32_t>(color.r) | static_cast<std::uint32_t>(color.g) << 8 |
+           static_cast<std::uint32_t>(color.b) << 16 | static_cast<std::uint32_t>(color.a) << 24;
+}
+
+Color UnpackColor(std::uint32_t packed) {
+    return Color{static_cast<unsigned char>(packed & 0xffu),
+                 static_cast<unsigned char>(packed >> 8 & 0xffu),
+                 static_cast<unsigned char>(packed >> 16 & 0xffu),
+                 static_cast<unsigned char>(packed >> 24 & 0xffu)};
+}
+
+SDL_Rect WholeFrame() {
+    const auto &video = Platform().video;
+    return SDL_Rect{0, 0, video.logicalWidth, video.logicalHeight};
+}
+
+bool IsEmpty(const SDL_Rect &rect) {
+    return rect.w <= 0 || rect.h <= 0;
+}
+
+SDL_Rect ClipToFrame(const SDL_Rect &rect) {
+    const SDL_Rect frame = WholeFrame();
+    SDL_Rect clipped{};
+    if (SDL_IntersectRect(&rect, &frame, &clipped) != SDL_TRUE) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return clipped;
+}
+
+SDL_Rect Union(const SDL_Rect &a, const SDL_Rect &b) {
+    if (IsEmpty(a)) {
+        return b;
+    }
+    if (IsEmpty(b)) {
+        return a;
+    }
+    SDL_Rect joined{};
+    SDL_UnionRect(&a, &b, &joined);
+    return joined;
+}
+
+bool Overlap(const SDL_Rect &a, const SDL_Rect &b) {
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+bool Contains(const SDL_Rect &outer, const SDL_Rect &inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+long long Area(const SDL_Rect &rect) {
+    return IsEmpty(rect) ? 0 : static_cast<long long>(rect.w) * rect.h;
+}
+
+int FloorToInt(float value) {
+    return static_cast<int>(std::floor(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
+}
+
+int CeilToInt(float value) {
+    return static_cast<int>(std::ceil(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
+}
+
+// Every pixel the renderer can fill for a rectangle given in floats (it
+// truncates the corner and the size, and makes a zero size one pixel), with
+// a pixel to spare on each side.
+SDL_Rect CoverFloatRect(float left, float top, float right, float bottom) {
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) ||
+        !std::isfinite(bottom)) {
+        return WholeFrame();
+    }
+    const int x0 = FloorToInt(std::min(left, right)) - 1;
+    const int y0 = FloorToInt(std::min(top, bottom)) - 1;
+    const int x1 = CeilToInt(std::max(left, right)) + 2;
+    const int y1 = CeilToInt(std::max(top, bottom)) + 2;
+    return ClipToFrame(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+SDL_Rect TextureBounds(const DrawCommand &call) {
+    const float left = call.x - call.originX;
+    const float top = call.y - call.originY;
+    if (call.rotation == 0.0f) {
+        return CoverFloatRect(left, top, left + call.width, top + call.height);
+    }
+    // Turned about (x, y): the circle through the farthest corner holds it.
+    const float reachX = std::max(std::fabs(call.originX), std::fabs(call.width - call.originX));
+    const float reachY = std::max(std::fabs(call.originY), std::fabs(call.height - call.originY));
+    const float radius = std::hypot(reachX, reachY) + 1.0f;
+    return CoverFloatRect(call.x - radius, call.y - radius, call.x + radius, call.y + radius);
+}
+
+const char *CallText(const FrameRecord &record, const DrawCommand &call) {
+    return record.text.c_str() + call.textStart;
+}
+
+bool SameCall(const FrameRecord &recordA, const DrawCommand &a, const FrameRecord &recordB,
+              const DrawCommand &b) {
+    if (std::memcmp(&a, &b, offsetof(DrawCommand, textStart)) != 0) {
+        return false;
+    }
+    return a.kind != DrawKind::TEXT ||
+           std::memcmp(CallText(recordA, a), CallText(recordB, b), a.textLength) == 0;
+}
+
+bool SameCallAt(const FrameRecord &a, std::size_t indexA, const FrameRecord &b,
+                std::size_t indexB) {
+    return SameCall(a, a.commands[indexA], b, b.commands[indexB]);
+}
+
+// ---- Carrying calls out --------------------------------------------------
+
+void SetDrawColor(SDL_Renderer *renderer, std::uint32_t packed) {
+    const Color color = UnpackColor(packed);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+}
+
+int RoundToInt(float value) {
+    return static_cast<int>(std::lround(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
+}
+
+void CarryOutTexture(SDL_Renderer *renderer, const DrawCommand &call) {
+    SDL_Texture *texture = TextureFromId(call.textureId);
+    if (texture == nullptr) {
+        return;
+    }
+    int flip = SDL_FLIP_NONE;
+    float sourceWidth = call.sourceWidth;
+    float sourceHeight = call.sourceHeight;
+    if (sourceWidth < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        sourceWidth = -sourceWidth;
+    }
+    if (sourceHeight < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+        sourceHeight = -sourceHeight;
+    }
+    const SDL_Rect sourceRect{RoundToInt(call.sourceX), RoundToInt(call.sourceY),
+                              RoundToInt(sourceWidth), RoundToInt(sourceHeight)};
+    const SDL_FRect destRect{call.x - call.originX, call.y - call.originY, call.width, call.height};
+    const Color tint = UnpackColor(call.color);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    if (call.rotation == 0.0f && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, texture, &sourceRect, &destRect);
+        return;
+    }
+    const SDL_FPoint center{call.originX, call.originY};
+    SDL_RenderCopyExF(renderer, texture, &sourceRect, &destRect, call.rotation, &center,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void CarryOutText(SDL_Renderer *renderer, const FrameRecord &record, const DrawCommand &call) {
+    SetDrawColor(renderer, call.color);
+    SDL_Rect batch[TEXT_RECT_BATCH];
+    int batched = 0;
+    ForEachTextInkRect(CallText(record, call), static_cast<int>(call.x), static_cast<int>(call.y),
+                       call.fontSize, [&](int x, int y, int width, int height) {
+                           batch[batched++] = SDL_Rect{x, y, width, height};
+                           if (batched == TEXT_RECT_BATCH) {
+                               SDL_RenderFillRects(renderer, batch, batched);
+                               batched = 0;
+                           }
+                       });
+    if (batched > 0) {
+        SDL_RenderFillRects(renderer, batch, batched);
+    }
+}
+
+void CarryOut(SDL_Renderer *renderer, const FrameRecord &record, const DrawCommand &call) {
+    switch (call.kind) {
+        case DrawKind::CLEAR:
+            SetDrawColor(renderer, call.color);
+            SDL_RenderClear(renderer);
+            break;
+        case DrawKind::FILL_RECT: {
+            SetDrawColor(renderer, call.color);
+            const SDL_FRect rect{call.x, call.y, call.width, call.height};
+            SDL_RenderFillRectF(renderer, &rect);
+            break;
+        }
+        case DrawKind::TEXTURE:
+            CarryOutTexture(renderer, call);
+            break;
+        case DrawKind::TEXT:
+            CarryOutText(renderer, record, call);
+            break;
+    }
+}
+
+void CarryOutRange(const FrameRecord &record, std::size_t begin, std::size_t end) {
+    SDL_Renderer *renderer = Platform().video.renderer;
+    for (std::size_t i = begin; i < end; ++i) {
+        CarryOut(renderer, record, record.commands[i]);
+    }
+}
+
+// ---- Telling two frames apart --------------------------------------------
+
+// Adds a box to the list, joined with every box it comes close to.
+void AddArea(std::vector<SDL_Rect> &areas, SDL_Rect area) {
+    if (IsEmpty(area)) {
+        return;
+    }
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        const SDL_Rect grown{area.x - AREA_JOIN_GAP, area.y - AREA_JOIN_GAP,
+                             area.w + 2 * AREA_JOIN_GAP, area.h + 2 * AREA_JOIN_GAP};
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            if (Overlap(grown, areas[i])) {
+                area = Union(area, areas[i]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+        }
+    }
+    areas.push_back(area);
+}
+
+// Joins boxes until at most MAX_AREAS are left, each time the two whose
+// joint box adds the least.
+void LimitAreas(std::vector<SDL_Rect> &areas) {
+    if (areas.size() > MAX_AREAS_BEFORE_BOUNDING) {
+        SDL_Rect all{0, 0, 0, 0};
+        for (const SDL_Rect &area : areas) {
+            all = Union(all, area);
+        }
+        areas.assign(1, all);
+        return;
+    }
+    while (areas.size() > MAX_AREAS) {
+        std::size_t bestI = 0;
+        std::size_t bestJ = 1;
+        long long bestGrowth = -1;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const long long growth =
+                    Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
+                if (bestGrowth < 0 || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        const SDL_Rect joined = Union(areas[bestI], areas[bestJ]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestI));
+        AddArea(areas, joined);
+    }
+}
+
+// The calls of before[beginA, endA) and after[beginB, endB) left unmatched by
+// a shortest edit script (Myers' algorithm), as boxes; false when more than
+// MAX_EDIT_DISTANCE edits would be needed.
+bool AddUnmatchedCalls(const FrameRecord &before, std::size_t beginA, std::size_t endA,
+                       const FrameRecord &after, std::size_t beginB, std::size_t endB,
+                       std::vector<SDL_Rect> &areas) {
+    const int n = static_cast<int>(endA - beginA);
+    const int m = static_cast<int>(endB - beginB);
+    const int limit = std::min(n + m, MAX_EDIT_DISTANCE);
+    const int offset = limit + 1;
+    // furthest[offset + k]: how far along `before` the best path on diagonal k got.
+    std::vector<int> furthest(static_cast<std::size_t>(2 * limit + 3), 0);
+    std::vector<std::vector<int>> trace;
+    const auto same = [&](int x, int y) {
+        return SameCallAt(before, beginA + static_cast<std::size_t>(x), after,
+                          beginB + static_cast<std::size_t>(y));
+    };
+    const auto at = [offset](const std::vector<int> &row, int k) -> int {
+        return row[static_cast<std::size_t>(offset + k)];
+    };
+    int distance = -1;
+    for (int d = 0; d <= limit && distance < 0; ++d) {
+        trace.push_back(furthest);
+        for (int k = -d; k <= d; k += 2) {
+            const bool down = k == -d || (k != d && at(furthest, k - 1) < at(furthest, k + 1));
+            int x = down ? at(furthest, k + 1) : at(furthest, k - 1) + 1;
+            int y = x - k;
+            while (x < n && y < m && same(x, y)) {
+                ++x;
+                ++y;
+            }
+            furthest[static_cast<std::size_t>(offset + k)] = x;
+            if (x >= n && y >= m) {
+                distance = d;
+                break;
+            }
+        }
+    }
+    if (distance < 0) {
+        return false;
+    }
+    // Walk back from the end: each step off the diagonal is one unmatched call.
+    int x = n;
+    int y = m;
+    for (int d = distance; d > 0; --d) {
+        const std::vector<int> &row = trace[static_cast<std::size_t>(d)];
+        const int k = x - y;
+        const bool down = k == -d || (k != d && at(row, k - 1) < at(row, k + 1));
+        const int previousK = down ? k + 1 : k - 1;
+        const int previousX = at(row, previousK);
+        const int previousY = previousX - previousK;
+        if (down) {
+            AddArea(areas, after.commands[beginB + static_cast<std::size_t>(previousY)].bounds);
+        } else {
+            AddArea(areas, before.commands[beginA + static_cast<std::size_t>(previousX)].bounds);
+        }
+        x = previousX;
+        y = previousY;
+    }
+    return true;
+}
+
+void AddAllCalls(const FrameRecord &record, std::size_t begin, std::size_t end,
+                 std::vector<SDL_Rect> &areas) {
+    SDL_Rect all{0, 0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i) {
+        all = Union(all, record.commands[i].bounds);
+    }
+    AddArea(areas, all);
+}
+
+// ---- Showing a frame -----------------------------------------------------
+
+std::ptrdiff_t LastClear(const FrameRecord &record) {
+    for (std::size_t i = record.commands.size(); i > 0; --i) {
+        if (record.commands[i - 1].kind == DrawKind::CLEAR) {
+            return static_cast<std::ptrdiff_t>(i - 1);
+        }
+    }
+    return -1;
+}
+
+// Calls before the last clear leave no trace on the frame.
+void DropCallsBefore(FrameRecord &record, std::ptrdiff_t clear) {
+    if (clear > 0) {
+        record.commands.erase(record.commands.begin(), record.commands.begin() + clear);
+    }
+}
+
+// The clear and the large pictures right after it.
+std::size_t BackdropLength(const FrameRecord &record) {
+    const double frameArea = static_cast<double>(Area(WholeFrame()));
+    std::size_t length = 1;
+    while (length < record.commands.size() && record.commands[length].kind == DrawKind::TEXTURE &&
+           static_cast<double>(Area(record.commands[length].bounds)) >=
+               BACKDROP_PICTURE_SHARE * frameArea) {
+        ++length;
+    }
+    return length;
+}
+
+void KeepCalls(FrameRecord &copy, const FrameRecord &record, std::size_t count) {
+    copy.commands.assign(record.commands.begin(),
+                         record.commands.begin() + static_cast<std::ptrdiff_t>(count));
+    copy.text = record.text;
+}
+
+bool StartsWith(const FrameRecord &record, const FrameRecord &start) {
+    if (record.commands.size() < start.commands.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < start.commands.size(); ++i) {
+        if (!SameCallAt(record, i, start, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the frame is drawn into: the window itself, or the full-size frame
+// target of a window too small for the game.
+SDL_Texture *FrameTarget() {
+    return Platform().video.frameTarget;
+}
+
+// The backdrop is drawn in the pixel format of what the frame is drawn into,
+// so the same drawing code runs for it and gives the same pixels.
+bool PrepareBackdrop() {
+    auto &screen = Screen();
+    if (screen.backdrop != nullptr) {
+        return true;
+    }
+    const auto &video = Platform().video;
+    Uint32 format = 0;
+    if (FrameTarget() != nullptr) {
+        SDL_QueryTexture(FrameTarget(), &format, nullptr, nullptr, nullptr);
+    } else if (SDL_Surface *windowSurface = SDL_GetWindowSurface(video.window)) {
+        format = windowSurface->format->format;
+    } else {
+        return false;
+    }
+    screen.backdrop = SDL_CreateTexture(video.renderer, format, SDL_TEXTUREACCESS_TARGET,
+                                        video.logicalWidth, video.logicalHeight);
+    if (screen.backdrop == nullptr) {
+        return false;
+    }
+    SDL_SetTextureBlendMode(screen.backdrop, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+// True when the frame's pixels are the window's: drawn into a frame target,
+// or into a window of the frame's own size. A window resized by the window
+// system has every call scaled on its own, and boxes no longer line up.
+bool WindowMatchesFrame() {
+    if (FrameTarget() != nullptr) {
+        return true;
+    }
+    const auto &video = Platform().video;
+    int width = 0;
+    int height = 0;
+    return SDL_GetRendererOutputSize(video.renderer, &width, &height) == 0 &&
+           width == video.logicalWidth && height == video.logicalHeight;
+}
+
+void DrawWhole() {
+    auto &screen = Screen();
+    const FrameRecord &drawing = screen.drawing;
+    SDL_Renderer *renderer = Platform().video.renderer;
+    const std::size_t backdropLength = BackdropLength(drawing);
+    screen.backdropValid = false;
+    // Only a frame that may later be drawn in place needs its backdrop kept.
+    if (backdropLength > 1 && !screen.alwaysPresent && WindowMatchesFrame() && PrepareBackdrop() &&
+        SDL_SetRenderTarget(renderer, screen.backdrop) == 0) {
+        CarryOutRange(drawing, 0, backdropLength);
+        SDL_SetRenderTarget(renderer, FrameTarget());
+        SDL_RenderCopy(renderer, screen.backdrop, nullptr, nullptr);
+        CarryOutRange(drawing, backdropLength, drawing.commands.size());
+        KeepCalls(screen.backdropCalls, drawing, backdropLength);
+    } else {
+        CarryOutRange(drawing, 0, drawing.commands.size());
+        KeepCalls(screen.backdropCalls, drawing, 1);  // the clear needs no picture
+    }
+    screen.backdropValid = true;
+    PresentFrame();
+    screen.lastUpdate = FrameUpdate::FULL;
+}
+
+// Widens boxes until no picture is cut by one; false if that does not settle.
+bool WidenAroundPictures(std::vector<SDL_Rect> &areas, const FrameRecord &record,
+                         std::size_t begin) {
+    for (int pass = 0; pass < 8; ++pass) {
+        bool widened = false;
+        for (std::size_t i = begin; i < record.commands.size(); ++i) {
+            const DrawCommand &call = record.commands[i];
+            if (call.kind != DrawKind::TEXTURE || IsEmpty(call.bounds)) {
+                continue;
+            }
+            for (SDL_Rect &area : areas) {
+                if (Overlap(area, call.bounds) && !Contains(area, call.bounds)) {
+                    area = Union(area, call.bounds);
+                    widened = true;
+                }
+            }
+        }
+        if (!widened) {
+            return true;
+        }
+        std::vector<SDL_Rect> joined;
+        for (const SDL_Rect &area : areas) {
+            AddArea(joined, area);
+        }
+        areas = std::move(joined);
+        LimitAreas(areas);
+    }
+    return false;
+}
+
+// Paints the boxes again from the backdrop and the later calls, and shows
+// only them; false when it would cost as much as the whole frame.
+bool DrawInPlace(std::vector<SDL_Rect> &areas) {
+    auto &screen = Screen();
+    const FrameRecord &drawing = screen.drawing;
+    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls) ||
+        !WindowMatchesFrame()) {
+        return false;
+    }
+    const std::size_t begin = screen.backdropCalls.commands.size();
+    if (!WidenAroundPictures(areas, drawing, begin)) {
+        return false;
+    }
+    long long covered = 0;
+    for (const SDL_Rect &area : areas) {
+        covered += Area(area);
+    }
+    if (static_cast<double>(covered) >
+        MAX_PARTIAL_SHARE * static_cast<double>(Area(WholeFrame()))) {
+        return false;
+    }
+    const auto &video = Platform().video;
+    SDL_Renderer *renderer = video.renderer;
+    const DrawCommand &clear = drawing.commands[0];
+    for (const SDL_Rect &area : areas) {
+        SDL_RenderSetClipRect(renderer, &area);
+        if (begin == 1) {
+            // A clear ignores the clip box: fill the box with its colour instead.
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SetDrawColor(renderer, clear.color);
+            SDL_RenderFillRect(renderer, &area);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderCopy(renderer, screen.backdrop, &area, &area);
+        }
+        for (std::size_t i = begin; i < drawing.commands.size(); ++i) {
+            if (Overlap(drawing.commands[i].bounds, area)) {
+                CarryOut(renderer, drawing, drawing.commands[i]);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (FrameTarget() != nullptr) {
+        // The shrunk frame is smoothed across the boxes' edges: show it whole.
+        PresentFrame();
+        screen.lastUpdate = FrameUpdate::FULL;
+        return true;
+    }
+    SDL_RenderFlush(renderer);
+    if (SDL_UpdateWindowSurfaceRects(video.window, areas.data(), static_cast<int>(areas.size())) !=
+        0) {
+        SDL_RenderPresent(renderer);
+    }
+    screen.lastUpdate = FrameUpdate::PARTIAL;
+    screen.lastShownRects = areas;
+    return true;
+}
+
+void StartNextFrame() {
+    auto &screen = Screen();
+    std::swap(screen.shown, screen.drawing);
+    screen.drawing.commands.clear();
+    screen.drawing.text.clear();
+    screen.carriedOut = 0;
+}
+
+DrawCommand NewCall(DrawKind kind, Color color) {
+    DrawCommand call{};
+    call.kind = kind;
+    call.color = PackColor(color);
+    return call;
+}
+
+bool IsDrawing() {
+    return Platform().video.renderer != nullptr;
+}
+
+}  // namespace
+
+void RecordClear(Color color) {
+    if (!IsDrawing()) {
+        return;
+    }
+    DrawCommand call = NewCall(DrawKind::CLEAR, color);
+    call.bounds = WholeFrame();
+    Screen().drawing.commands.push_back(call);
+}
+
+void RecordFillRect(Rectangle rect, Color color) {
+    if (!IsDrawing()) {
+        return;
+    }
+    DrawCommand call = NewCall(DrawKind::FILL_RECT, color);
+    call.x = rect.x;
+    call.y = rect.y;
+    call.width = rect.width;
+    call.height = rect.height;
+    call.bounds = CoverFloatRect(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+    Screen().drawing.commands.push_back(call);
+}
+
+void RecordTexture(unsigned int textureId, Rectangle source, Rectangle dest, Vector2 origin,
+                   float rotation, Color tint) {
+    if (!IsDrawing() || TextureFromId(textureId) == nullptr) {
+        return;
+    }
+    DrawCommand call = NewCall(DrawKind::TEXTURE, tint);
+    call.textureId = textureId;
+    call.x = dest.x;
+    call.y = dest.y;
+    call.width = dest.width;
+    call.height = dest.height;
+    call.sourceX = source.x;
+    call.sourceY = source.y;
+    call.sourceWidth = source.width;
+    call.sourceHeight = source.height;
+    call.originX = origin.x;
+    call.originY = origin.y;
+    call.rotation = rotation;
+    call.bounds = TextureBounds(call);
+    Screen().drawing.commands.push_back(call);
+}
+
+void RecordText(const char *text, int posX, int posY, int fontSize, Color color) {
+    if (!IsDrawing() || text == nullptr) {
+        return;
+    }
+    FrameRecord &drawing = Screen().drawing;
+    DrawCommand call = NewCall(DrawKind::TEXT, color);
+    call.x = static_cast<float>(posX);
+    call.y = static_cast<float>(posY);
+    call.fontSize = fontSize;
+    call.textLength = static_cast<std::uint32_t>(std::strlen(text));
+    call.textStart = static_cast<std::uint32_t>(drawing.text.size());
+    drawing.text.append(text, call.textLength);
+    drawing.text.push_back('\0');
+    // The ink stays within the glyphs' advances and the font's cell height.
+    const int height = FontUnitsToPixels(FONT_CELL_HEIGHT, EffectiveFontSize(fontSize));
+    call.bounds = ClipToFrame(SDL_Rect{posX, posY, MeasureText(text, fontSize) + 1, height});
+    drawing.commands.push_back(call);
+}
+
+void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
+                  std::vector<SDL_Rect> &areas) {
+    areas.clear();
+    const std::size_t countA = before.commands.size();
+    const std::size_t countB = after.commands.size();
+    std::size_t prefix = 0;
+    while (prefix < countA && prefix < countB && SameCallAt(before, prefix, after, prefix)) {
+        ++prefix;
+    }
+    if (prefix == countA && prefix == countB) {
+        return;
+    }
+    std::size_t suffix = 0;
+    while (suffix < countA - prefix && suffix < countB - prefix &&
+           SameCallAt(before, countA - 1 - suffix, after, countB - 1 - suffix)) {
+        ++suffix;
+    }
+    const std::size_t endA = countA - suffix;
+    const std::size_t endB = countB - suffix;
+    if (!AddUnmatchedCalls(before, prefix, endA, after, prefix, endB, areas)) {
+        areas.clear();
+        AddAllCalls(before, prefix, endA, areas);
+        AddAllCalls(after, prefix, endB, areas);
+    }
+    LimitAreas(areas);
+}
+
+void CarryOutPendingDrawing() {
+    auto &screen = Screen();
+    if (!IsDrawing() || screen.carriedOut == screen.drawing.commands.size()) {
+        return;
+    }
+    CarryOutRange(screen.drawing, screen.carriedOut, screen.drawing.commands.size());
+    screen.carriedOut = screen.drawing.commands.size();
+}
+
+void ForgetTexture(unsigned int) {
+    // Calls already noted still draw the picture before it goes.
+    CarryOutPendingDrawing();
+    auto &screen = Screen();
+    screen.shownValid = false;
+    screen.backdropValid = false;
+}
+
+void ForgetShownFrame() {
+    Screen().shownValid = false;
+}
+
+namespace {
+
+// A window resized since the last frame holds none of it any more, whether
+// or not its event has been read yet.
+void NoteWindowSize() {
+    auto &screen = Screen();
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(Platform().video.window, &size.x, &size.y);
+    if (size.x != screen.shownWindowSize.x || size.y != screen.shownWindowSize.y) {
+        screen.shownValid = false;
+        screen.shownWindowSize = size;
+    }
+}
+
+}  // namespace
+
+void ShowFrame() {
+    NoteWindowSize();
+    auto &screen = Screen();
+    FrameRecord &drawing = screen.drawing;
+    const std::ptrdiff_t clear = LastClear(drawing);
+    screen.lastShownRects.clear();
+    if (screen.carriedOut > 0 || clear < 0) {
+        // Already partly on the canvas, or drawn over whatever was there.
+        CarryOutPendingDrawing();
+        PresentFrame();
+        screen.lastUpdate = FrameUpdate::FULL;
+        DropCallsBefore(drawing, clear);
+        screen.shownValid = clear >= 0;
+        StartNextFrame();
+        return;
+    }
+    DropCallsBefore(drawing, clear);
+    std::vector<SDL_Rect> areas;
+    if (screen.alwaysPresent || !screen.shownValid) {
+        DrawWhole();
+    } else if (ChangedAreas(screen.shown, drawing, areas); areas.empty()) {
+        // Nothing that differs touches a pixel of the window.
+        screen.lastUpdate = FrameUpdate::SKIPPED;
+    } else if (!DrawInPlace(areas)) {
+        DrawWhole();
+    }
+    screen.shownValid = true;
+    StartNextFrame();
+}
+
+}  // namespace sdlplatform

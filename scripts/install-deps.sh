@@ -2,16 +2,22 @@
 # Installs the Debian packages Coilrush needs, only those that are missing.
 #   scripts/install-deps.sh build   what building and playing needs
 #   scripts/install-deps.sh test    that plus the test, benchmark and fuzzing tools
+#   scripts/install-deps.sh web     what the browser build needs
 set -eu
 
 BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
 TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev"
 # Building, checking and playing the Debian package (tests/package).
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
+# The browser build (scripts/build-web.sh) and its tests in headless Chromium.
+WEB_PACKAGES="cmake python3 emscripten"
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then
     wanted="$wanted $TEST_PACKAGES"
+elif [ "${1:-build}" = "web" ]; then
+    wanted="$WEB_PACKAGES"
 fi
 
 missing=""

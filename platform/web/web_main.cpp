@@ -4,6 +4,8 @@
 // frames the frame clock says are due at each display callback.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
+
 #include "coilrush.h"
 #include "data_files.h"
 #include "frame_clock.h"
@@ -16,6 +18,7 @@ struct WebGame {
     GameState state{};
     GameAssets assets{};
     FrameClock clock;
+    std::int64_t framesRun = 0;
     int storedBestScore = 0;  // the best score as last copied to the browser's storage
     bool running = false;
 };
@@ -53,26 +56,39 @@ void Stop() {
     ShutDown(game.state, game.assets);  // nothing is saved on the way out
 }
 
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebTick(double nowMs) {
-    if (!game.running) {
-        return;
-    }
-    const int due = TakeDueFrames(game.clock, nowMs);
-    NoteFrames(due, static_cast<double>(game.clock.totalFrames),
-               static_cast<double>(game.clock.droppedFrames));
-    for (int frame = 0; frame < due; frame++) {
+// Runs frames one after another; only the last of them is drawn, since only
+// it will be seen.
+void RunFrames(int count) {
+    for (int frame = 0; frame < count && game.running; frame++) {
         if (WindowShouldClose()) {
             Stop();
-            return;
+            break;
         }
-        // Only the last of the frames run at once is ever seen.
-        webplatform::SetDrawingShown(frame == due - 1);
+        webplatform::SetDrawingShown(frame == count - 1);
         RunFrame(game.state, game.assets);
+        game.framesRun++;
         KeepBestScore();
     }
     webplatform::SetDrawingShown(true);
+    NoteFrames(count, static_cast<double>(game.framesRun),
+               static_cast<double>(game.clock.droppedFrames));
+}
+
+}  // namespace
+
+// A display callback or a hidden tab's timer: the frames due by now.
+extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebTick(double nowMs) {
+    if (game.running) {
+        RunFrames(TakeDueFrames(game.clock, nowMs));
+    }
+}
+
+// A page opened with ?frames=manual runs frames only when asked, so a test
+// can press keys and click between two given frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebRunFrames(int count) {
+    if (game.running) {
+        RunFrames(count);
+    }
 }
 
 int main() {

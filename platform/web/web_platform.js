@@ -318,9 +318,11 @@ var CoilrushWeb = {
   // ---- Frame driver --------------------------------------------------------
 
   // Display callbacks while the tab is shown; a timer keeps the game going
-  // (as fast as the browser allows) while it is hidden.
+  // (as fast as the browser allows) while it is hidden. With ?frames=manual
+  // nothing runs until runFrames is called.
   startFrames: function() {
     var HIDDEN_TAB_INTERVAL_MS = 100;
+    if (new URLSearchParams(window.location.search).get('frames') === 'manual') return;
     function tick(now) {
       if (CoilrushWeb.stopped) return;
       CoilrushWeb.stats.ticks++;
@@ -335,6 +337,11 @@ var CoilrushWeb = {
     window.setInterval(function() {
       if (document.hidden) tick(performance.now());
     }, HIDDEN_TAB_INTERVAL_MS);
+  },
+
+  // Runs count frames now (pages opened with ?frames=manual).
+  runFrames: function(count) {
+    if (!CoilrushWeb.stopped) Module['_CoilrushWebRunFrames'](count);
   },
 
   noteFrames: function(count, total, dropped) {

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Coilrush in a web page, in headless Chromium driven through WebDriver.
 
-    web_test.py --site build/web/site --desktop-frame build/tests/web/coilrush_desktop_menu_frame
+    web_test.py --site build/web/site --desktop-frame build/tests/web/coilrush_desktop_frame
                 --chromedriver /usr/bin/chromedriver --work DIR --scenario first_frame
 
 Scenarios:
   first_frame         the page's first frame equals the desktop game's first
                       menu frame, pixel for pixel, for several stored best scores
-  play_record_reload  a click starts level 1 and the music; the arrow keys
+  play_record_reload  a click starts level 1 (its first frame, pictures and
+                      all, equal to the desktop's) and the music; the arrow keys
                       steer; a double turn in one frame ends the game; the new
                       record shows and is still there after a reload
 
@@ -194,15 +195,19 @@ class Browser:
 # ---- Scenarios -----------------------------------------------------------------
 
 
-def desktop_menu_frame(helper, work, stored_text):
-    """The desktop game's first menu frame, with stored_text in its best-score file."""
+def desktop_frame(helper, work, stored_text=None, seed=None, assets=None):
+    """A desktop frame: the first menu frame with stored_text in the best-score
+    file, or, with a seed, the first frame of level 1 on that seed's board."""
     folder = tempfile.mkdtemp(dir=work)
     try:
         if stored_text is not None:
             with open(os.path.join(folder, "highscore.txt"), "wb") as out:
                 out.write(stored_text.encode())
+        if assets is not None:
+            shutil.copytree(assets, folder, dirs_exist_ok=True)
         output = os.path.join(folder, "frame.rgba")
-        result = subprocess.run([helper, output], cwd=folder, capture_output=True, timeout=120,
+        command = [helper, output] + ([str(seed)] if seed is not None else [])
+        result = subprocess.run(command, cwd=folder, capture_output=True, timeout=120,
                                 env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS="disabled:"))
         check(result.returncode == 0,
               "the desktop frame helper failed: %s" % result.stderr.decode(errors="replace"))
@@ -241,7 +246,7 @@ def scenario_first_frame(args, browser, site):
         set_stored_best(browser, stored)
         browser.open(site.url + "?seed=1&case=" + name)
         browser.run_frames(1)
-        desktop = desktop_menu_frame(args.desktop_frame, args.work, stored)
+        desktop = desktop_frame(args.desktop_frame, args.work, stored)
         compare_frames(args.work, "first-frame-" + name, desktop, browser.pixels())
 
     log("the display's own frames show the same menu")
@@ -308,6 +313,9 @@ def scenario_play_record_reload(args, browser, site):
     canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
     ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
     browser.run_frames(2)  # the menu takes the click, then the first playing frame
+    compare_frames(args.work, "first-playing-frame",
+                   desktop_frame(args.desktop_frame, args.work, seed=PLAY_SEED,
+                                 assets=args.site), browser.pixels())
     first_score_line = browser.pixels(HUD_SCORE_BOX)
     check(count_colour(first_score_line, PURPLE) > 50, "no playing screen after the click")
     check(head_position(browser) == [500, 500], "the snake is not at its start")
@@ -356,8 +364,8 @@ def scenario_play_record_reload(args, browser, site):
     log("after a reload the menu shows the record, as the desktop game does with that file")
     browser.open(page)
     browser.run_frames(1)
-    compare_frames(args.work, "reloaded-menu", desktop_menu_frame(args.desktop_frame, args.work,
-                                                                  stored), browser.pixels())
+    compare_frames(args.work, "reloaded-menu",
+                   desktop_frame(args.desktop_frame, args.work, stored), browser.pixels())
 
 
 SCENARIOS = {

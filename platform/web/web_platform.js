@@ -163,13 +163,14 @@ var CoilrushWeb = {
 
   // ---- Input ---------------------------------------------------------------
 
-  // The keys the game reads, and Escape; browser key codes to raylib's.
+  // The keys the game reads, and Escape, by the character they type (as the
+  // desktop build reads key symbols): browser key names to raylib's codes.
   KEYS: {ArrowUp: 265, ArrowDown: 264, ArrowLeft: 263, ArrowRight: 262,
-         KeyP: 80, KeyM: 77, KeyR: 82, Escape: 256},
+         p: 80, P: 80, m: 77, M: 77, r: 82, R: 82, Escape: 256},
 
   listenForInput: function(canvas) {
     window.addEventListener('keydown', function(event) {
-      var key = CoilrushWeb.KEYS[event.code];
+      var key = CoilrushWeb.KEYS[event.key];
       if (key === undefined || event.ctrlKey || event.altKey || event.metaKey) return;
       event.preventDefault();  // the arrow keys must not scroll the page
       CoilrushWeb.startAudio();

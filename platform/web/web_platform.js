@@ -75,31 +75,94 @@ var CoilrushWeb = {
     }
   },
 
+  // A frame's drawing is recorded as it is asked for and put on the canvas
+  // when the frame ends, and only when it differs from the frame before: the
+  // menu and the frames between two snake steps then cost the browser no
+  // repaint. Each operation is a code followed by its numbers.
+  OP_CLEAR: 0,
+  OP_RECTS: 1,
+  OP_TEXTURE: 2,
+  ops: [],
+  shownOps: null,  // what the canvas shows; null when unknown
+
   clear: function(r, g, b, a) {
-    var ctx = CoilrushWeb.context;
-    if (!ctx || !CoilrushWeb.drawing) return;
-    ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-    CoilrushWeb.setFill(r, g, b, a);
-    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    if (CoilrushWeb.drawing) CoilrushWeb.ops.push(CoilrushWeb.OP_CLEAR, r, g, b, a);
   },
 
   // rects: an Int32Array of x, y, width, height quadruples.
   fillRects: function(rects, r, g, b, a) {
-    var ctx = CoilrushWeb.context;
-    if (!ctx || !CoilrushWeb.drawing) return;
-    CoilrushWeb.setFill(r, g, b, a);
-    for (var i = 0; i < rects.length; i += 4) {
-      ctx.fillRect(rects[i], rects[i + 1], rects[i + 2], rects[i + 3]);
-    }
+    if (!CoilrushWeb.drawing) return;
+    var ops = CoilrushWeb.ops;
+    ops.push(CoilrushWeb.OP_RECTS, r, g, b, a, rects.length);
+    for (var i = 0; i < rects.length; i++) ops.push(rects[i]);
   },
 
   drawTexture: function(id, sx, sy, sw, sh, dx, dy, dw, dh, flipX, flipY, originX, originY,
                         degrees, alpha) {
+    if (!CoilrushWeb.drawing || !CoilrushWeb.textures[id] || alpha === 0) return;
+    CoilrushWeb.ops.push(CoilrushWeb.OP_TEXTURE, id, sx, sy, sw, sh, dx, dy, dw, dh,
+                         flipX ? 1 : 0, flipY ? 1 : 0, originX, originY, degrees, alpha);
+  },
+
+  sameOps: function(a, b) {
+    if (b === null || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) {
+      if (a[i] !== b[i]) return false;
+    }
+    return true;
+  },
+
+  // Ends a frame: its drawing goes on the canvas unless the canvas already
+  // shows exactly that.
+  presentFrame: function() {
+    var ops = CoilrushWeb.ops;
+    CoilrushWeb.ops = [];
+    if (!CoilrushWeb.drawing || CoilrushWeb.sameOps(ops, CoilrushWeb.shownOps)) return;
+    CoilrushWeb.paint(ops);
+    CoilrushWeb.shownOps = ops;
+  },
+
+  // The frame being drawn, so far, onto the canvas (to read it back).
+  paintPending: function() {
+    CoilrushWeb.paint(CoilrushWeb.ops);
+    CoilrushWeb.shownOps = null;
+  },
+
+  paint: function(ops) {
     var ctx = CoilrushWeb.context;
-    var bitmap = CoilrushWeb.textures[id];
-    if (!ctx || !bitmap || !CoilrushWeb.drawing || alpha === 0) return;
-    var plain = !flipX && !flipY && degrees === 0 && alpha === 255;
-    if (plain) {
+    if (!ctx) return;
+    var i = 0;
+    while (i < ops.length) {
+      var op = ops[i];
+      if (op === CoilrushWeb.OP_CLEAR) {
+        ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+        CoilrushWeb.setFill(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+        ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+        i += 5;
+      } else if (op === CoilrushWeb.OP_RECTS) {
+        CoilrushWeb.setFill(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+        var end = i + 6 + ops[i + 5];
+        for (var j = i + 6; j < end; j += 4) {
+          ctx.fillRect(ops[j], ops[j + 1], ops[j + 2], ops[j + 3]);
+        }
+        i = end;
+      } else {
+        CoilrushWeb.paintTexture(ctx, ops, i + 1);
+        i += 16;
+      }
+    }
+  },
+
+  // ops[at..]: id, source x, y, width, height, destination x, y, width,
+  // height, flip x, flip y, origin x, y, rotation in degrees, alpha.
+  paintTexture: function(ctx, ops, at) {
+    var bitmap = CoilrushWeb.textures[ops[at]];
+    if (!bitmap) return;
+    var sx = ops[at + 1], sy = ops[at + 2], sw = ops[at + 3], sh = ops[at + 4];
+    var dx = ops[at + 5], dy = ops[at + 6], dw = ops[at + 7], dh = ops[at + 8];
+    var flipX = ops[at + 9], flipY = ops[at + 10], originX = ops[at + 11];
+    var originY = ops[at + 12], degrees = ops[at + 13], alpha = ops[at + 14];
+    if (!flipX && !flipY && degrees === 0 && alpha === 255) {
       ctx.drawImage(bitmap, sx, sy, sw, sh, dx, dy, dw, dh);
       return;
     }
@@ -139,6 +202,7 @@ var CoilrushWeb = {
   screenPixels: function() {
     var canvas = CoilrushWeb.canvas;
     if (!canvas) return null;
+    CoilrushWeb.paintPending();
     return CoilrushWeb.context.getImageData(0, 0, canvas.width, canvas.height).data;
   },
 
@@ -155,6 +219,7 @@ var CoilrushWeb = {
 
   saveScreenshot: function(path) {
     if (!CoilrushWeb.canvas) return;
+    CoilrushWeb.paintPending();
     var text = atob(CoilrushWeb.canvas.toDataURL('image/png').split(',')[1]);
     var bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);

@@ -20,6 +20,7 @@ EM_JS(void, OpenCanvas, (int width, int height, const char *title), {
 });
 EM_JS(int, ReadFixedSeed, (), { return CoilrushWeb.fixedSeed(); });
 EM_JS(void, SetDrawingFlag, (bool shown), { CoilrushWeb.drawing = !!shown; });
+EM_JS(void, PresentCanvasFrame, (), { CoilrushWeb.presentFrame(); });
 EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
     CoilrushWeb.setIcon(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4)),
                         width, height);
@@ -124,10 +125,12 @@ float GetFrameTime(void) {
 
 void BeginDrawing(void) {}
 
-// Every frame lasts exactly one period: the frame driver runs 60 of them a
-// second whatever the display does.
+// Puts the frame on the canvas (when it differs from the one shown). Every
+// frame lasts exactly one period: the frame driver runs 60 of them a second
+// whatever the display does.
 void EndDrawing(void) {
     auto &state = Platform();
+    PresentCanvasFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
     webplatform::ClearInputLatches();
 }

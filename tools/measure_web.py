@@ -14,6 +14,7 @@ docs/performance.md's section "In the browser":
     ran, and the CPU time of the browser's processes;
   - the same with the display's frame limit lifted (callbacks as fast as
     Chromium can go, as on a 120 or 144 Hz display);
+  - CPU while level 1 is played (the snake left to run straight);
   - a hidden tab: game frames run while another tab is in front;
   - the snake's step cadence on each level, read from the canvas each frame.
 """
@@ -35,6 +36,9 @@ from selenium.webdriver.chrome.service import Service
 sys.dont_write_bytecode = True
 
 STORAGE_KEY = "coilrush:highscore.txt"
+# A board on which the snake, left to run straight, lives for a while.
+PLAY_SEED = 21
+PLAY_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -194,17 +198,21 @@ window.requestAnimationFrame = (callback) => realRequest((now) => {
 """
 
 
+def click_level(driver, level):
+    driver.execute_script("""
+        const canvas = CoilrushWeb.canvas, box = canvas.getBoundingClientRect();
+        const y = box.top + (440 + 60 * (arguments[0] - 1) + 25) * box.height / 1000;
+        canvas.dispatchEvent(new MouseEvent('mousedown',
+            {clientX: box.left + box.width / 2, clientY: y, button: 0}));""", level)
+
+
 def measure_cadence(driver, url, level, seconds=4):
     """Game frames between the snake's steps on a level, as seen on the canvas."""
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CADENCE_WATCH})
     open_game(driver, url)
     driver.execute_script("localStorage.setItem(arguments[0], '600')", STORAGE_KEY)
     open_game(driver, url + "?cadence=%d" % level)
-    driver.execute_script("""
-        const canvas = CoilrushWeb.canvas, box = canvas.getBoundingClientRect();
-        const y = box.top + (440 + 60 * (arguments[0] - 1) + 25) * box.height / 1000;
-        canvas.dispatchEvent(new MouseEvent('mousedown',
-            {clientX: box.left + box.width / 2, clientY: y, button: 0}));""", level)
+    click_level(driver, level)
     time.sleep(seconds)
     samples = driver.execute_script("return window.__cadence")
     driver.execute_script("localStorage.removeItem(arguments[0])", STORAGE_KEY)
@@ -255,6 +263,11 @@ def main():
             open_game(driver, url)
             print("Menu, %g s, display frame limit on:" % args.seconds)
             for key, value in measure_running(driver, args.seconds).items():
+                print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
+            open_game(driver, url + "?seed=%d" % PLAY_SEED)
+            click_level(driver, 1)
+            print("Level 1 played straight on, %g s:" % PLAY_SECONDS)
+            for key, value in measure_running(driver, PLAY_SECONDS).items():
                 print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
             print("Hidden tab:", measure_hidden_tab(driver, url, 10))
         finally:

@@ -23,10 +23,10 @@ inline constexpr double FRAME_CLOCK_MAX_DEBT_SECONDS = 60.0;
 struct FrameClock {
     int fps = 60;
     bool started = false;
-    double epochMs = 0.0;           // deadlines are epochMs + n * 1000 / fps
-    std::int64_t framesRun = 0;     // since the epoch
-    std::int64_t totalFrames = 0;   // since the start, never reset
-    std::int64_t droppedFrames = 0; // owed frames given up after a long absence
+    double epochMs = 0.0;            // deadlines are epochMs + n * 1000 / fps
+    std::int64_t framesRun = 0;      // since the epoch
+    std::int64_t totalFrames = 0;    // since the start, never reset
+    std::int64_t droppedFrames = 0;  // owed frames given up after a long absence
 };
 
 void StartFrameClock(FrameClock &clock, int fps);

@@ -37,7 +37,6 @@ EM_JS(bool, IsBrowserSoundPlaying, (int id), { return CoilrushWeb.isPlaying(id);
 
 constexpr unsigned int SAMPLE_BITS = 32;  // Web Audio works in 32-bit floats
 
-
 // The browser id behind a stream, or 0 when nothing is loaded.
 int SoundId(const AudioStream &stream) {
     return stream.buffer != nullptr ? stream.buffer->id : 0;

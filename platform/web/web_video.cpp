@@ -83,14 +83,13 @@ struct PixelRect {
 };
 
 PixelRect ToPixelRect(float x, float y, float width, float height) {
-    return PixelRect{static_cast<int>(x), static_cast<int>(y),
-                     std::max(static_cast<int>(width), 1), std::max(static_cast<int>(height), 1)};
+    return PixelRect{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
+                     std::max(static_cast<int>(height), 1)};
 }
 
 int RoundToInt(float value) {
     return static_cast<int>(std::lround(value));
 }
-
 
 Image ImageFromBlock(unsigned char *pixels, int width, int height) {
     Image image{};
@@ -189,7 +188,8 @@ Image LoadImage(const char *fileName) {
     }
     int width = 0;
     int height = 0;
-    unsigned char *pixels = ReadPixelsInto(webplatform::BrowserAssetPath(fileName).c_str(), &width, &height);
+    unsigned char *pixels =
+        ReadPixelsInto(webplatform::BrowserAssetPath(fileName).c_str(), &width, &height);
     return ImageFromBlock(pixels, width, height);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -30,7 +31,7 @@ std::vector<int> Drive(FrameClock &clock, const CallbackPattern &pattern, double
 
 TEST(FrameClock, RunsSixtyFramesASecondAtEveryDisplayRateAndInHiddenTabs) {
     const CallbackPattern patterns[] = {
-        {"60 Hz display", 1000.0 / 60.0, 1.5}, {"120 Hz display", 1000.0 / 120.0, 1.0},
+        {"60 Hz display", 1000.0 / 60.0, 1.5},   {"120 Hz display", 1000.0 / 120.0, 1.0},
         {"144 Hz display", 1000.0 / 144.0, 0.8}, {"75 Hz display", 1000.0 / 75.0, 1.0},
         {"hidden tab, 1 s timer", 1000.0, 20.0}, {"hidden tab, 100 ms timer", 100.0, 5.0},
     };
@@ -39,7 +40,8 @@ TEST(FrameClock, RunsSixtyFramesASecondAtEveryDisplayRateAndInHiddenTabs) {
         FrameClock clock;
         StartFrameClock(clock, 60);
         const std::vector<int> frames = Drive(clock, pattern, 60.0);
-        const double elapsedSeconds = (static_cast<double>(frames.size()) - 1.0) * pattern.intervalMs / 1000.0;
+        const double elapsedSeconds =
+            (static_cast<double>(frames.size()) - 1.0) * pattern.intervalMs / 1000.0;
         // Frames due up to the last callback: the first at once, then one per 1/60 s.
         const auto expected = static_cast<std::int64_t>(elapsedSeconds * 60.0) + 1;
         EXPECT_NEAR(static_cast<double>(clock.totalFrames), static_cast<double>(expected), 1.0);

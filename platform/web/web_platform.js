@@ -4,7 +4,6 @@
 // through EM_JS functions; this object is also what tests and the measuring
 // script look at.
 var CoilrushWeb = {
-  SIZE: 1000,
   BEST_SCORE_KEY: 'coilrush:highscore.txt',
   canvas: null,
   context: null,
@@ -271,6 +270,10 @@ var CoilrushWeb = {
   startAudio: function() {
     var audio = CoilrushWeb.audio;
     if (!audio.deviceOpen) return;
+    // Not every key counts as the player's go-ahead (Escape does not): a
+    // context made without one would stay silent and draw a warning.
+    var activation = navigator.userActivation;
+    if (!audio.context && activation && !activation.isActive) return;
     if (!audio.context) {
       audio.context = new AudioContext();
       audio.sounds.forEach(function(sound) {

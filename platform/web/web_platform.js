@@ -280,7 +280,8 @@ var CoilrushWeb = {
         if (sound && sound.isMusic && sound.wanted) CoilrushWeb.startVoice(sound);
       });
     }
-    if (audio.context.state === 'suspended') audio.context.resume();
+    // A resume still pending when the game closes the device is of no matter.
+    if (audio.context.state === 'suspended') audio.context.resume().catch(function() {});
   },
 
   loadSound: function(path, isMusic) {
@@ -350,7 +351,7 @@ var CoilrushWeb = {
   closeAudio: function() {
     var audio = CoilrushWeb.audio;
     audio.sounds.forEach(function(sound) { if (sound) CoilrushWeb.stopVoice(sound); });
-    if (audio.context) audio.context.close();
+    if (audio.context) audio.context.close().catch(function() {});
     audio.context = null;
     audio.deviceOpen = false;
   },

@@ -10,7 +10,8 @@ Scenarios:
   play_record_reload  a click starts level 1 (its first frame, pictures and
                       all, equal to the desktop's) and the music; the arrow keys
                       steer; a double turn in one frame ends the game; the new
-                      record shows and is still there after a reload
+                      record shows and is still there after a reload;
+                      Escape ends the game
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -366,6 +367,14 @@ def scenario_play_record_reload(args, browser, site):
     browser.run_frames(1)
     compare_frames(args.work, "reloaded-menu",
                    desktop_frame(args.desktop_frame, args.work, stored), browser.pixels())
+
+    log("Escape, the first key on this page, ends the game and starts no audio")
+    frames = browser.frames()
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(3)
+    check(browser.run("return CoilrushWeb.stopped") and browser.frames() == frames,
+          "the game ran on after Escape")
+    check(audio_state(browser)["context"] is None, "Escape started the audio")
 
 
 SCENARIOS = {

@@ -10,7 +10,7 @@ TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdo
 # Building, checking and playing the Debian package (tests/package).
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
 # The browser build (scripts/build-web.sh) and its tests in headless Chromium.
-WEB_PACKAGES="cmake python3 emscripten"
+WEB_PACKAGES="make cmake python3 emscripten"
 TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium"
 
 wanted="$BUILD_PACKAGES"

@@ -2,6 +2,7 @@
 # Installs the Debian packages Coilrush needs, only those that are missing.
 #   scripts/install-deps.sh build   what building and playing needs
 #   scripts/install-deps.sh test    that plus the test, benchmark and fuzzing tools
+#   scripts/install-deps.sh web     what the browser build needs
 set -eu
 
 BUILD_PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev"
@@ -10,10 +11,15 @@ TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdo
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
 # A sound server with a null sink for the sound scenarios (tests/e2e/environment.py).
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
+# The browser build (scripts/build-web.sh) and its tests in headless Chromium.
+WEB_PACKAGES="make cmake python3 emscripten"
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then
     wanted="$wanted $TEST_PACKAGES"
+elif [ "${1:-build}" = "web" ]; then
+    wanted="$WEB_PACKAGES"
 fi
 
 missing=""

@@ -1,8 +1,9 @@
 // The slice of raylib's API that Coilrush uses, with raylib's names, types,
-// colour values and key codes. Two implementations stand behind it: the SDL2
-// layer the game ships with (platform/sdl) and a scripted twin for tests
-// (platform/scripted). Where a real raylib 5.x is installed, the game can be
-// built against it instead and this header is not used.
+// colour values and key codes. Three implementations stand behind it: the
+// SDL2 layer the game ships with (platform/sdl), the browser layer of the web
+// build (platform/web) and a scripted twin for tests (platform/scripted).
+// Where a real raylib 5.x is installed, the game can be built against it
+// instead and this header is not used.
 #ifndef COILRUSH_RAYLIB_H
 #define COILRUSH_RAYLIB_H
 

@@ -1,0 +1,50 @@
+#include "frame_clock.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double EPOCH_LEAD_PERIODS = 0.25;
+
+double PeriodMs(const FrameClock &clock) {
+    return 1000.0 / clock.fps;
+}
+
+// Frames whose deadline has passed at nowMs, counted from the epoch.
+std::int64_t FramesDueSinceEpoch(const FrameClock &clock, double nowMs) {
+    const double frames = std::floor((nowMs - clock.epochMs) * clock.fps / 1000.0) + 1.0;
+    return frames > 0.0 ? static_cast<std::int64_t>(frames) : 0;
+}
+
+void RestartEpoch(FrameClock &clock, double nowMs) {
+    clock.epochMs = nowMs - EPOCH_LEAD_PERIODS * PeriodMs(clock);
+    clock.framesRun = 0;
+}
+
+}  // namespace
+
+void StartFrameClock(FrameClock &clock, int fps) {
+    clock = FrameClock{};
+    clock.fps = fps > 0 ? fps : 60;
+}
+
+// Frame n is due at epochMs + n periods, frame 0 at once.
+int TakeDueFrames(FrameClock &clock, double nowMs) {
+    if (!clock.started) {
+        clock.started = true;
+        RestartEpoch(clock, nowMs);
+    }
+    std::int64_t due = FramesDueSinceEpoch(clock, nowMs) - clock.framesRun;
+    const auto maxDebt = static_cast<std::int64_t>(FRAME_CLOCK_MAX_DEBT_SECONDS * clock.fps);
+    if (due > maxDebt) {
+        clock.droppedFrames += due - 1;
+        RestartEpoch(clock, nowMs);
+        due = FramesDueSinceEpoch(clock, nowMs);
+    }
+    if (due <= 0) {
+        return 0;  // also when the clock went backwards: it waits to catch up
+    }
+    clock.framesRun += due;
+    clock.totalFrames += due;
+    return static_cast<int>(due);
+}

@@ -1,0 +1,171 @@
+// Window, frame timing, random numbers and input latches in the browser. The
+// frames themselves are driven by the browser (web_main.cpp): EndDrawing only
+// closes the frame, it never waits.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "platform_common.h"
+#include "web_platform.h"
+
+using webplatform::Platform;
+
+namespace {
+
+// clang-format off
+EM_JS(void, OpenCanvas, (int width, int height, const char *title), {
+    CoilrushWeb.openCanvas(width, height, UTF8ToString(title));
+});
+EM_JS(int, ReadFixedSeed, (), { return CoilrushWeb.fixedSeed(); });
+EM_JS(void, SetDrawingFlag, (bool shown), { CoilrushWeb.drawing = !!shown; });
+EM_JS(void, PresentCanvasFrame, (), { CoilrushWeb.presentFrame(); });
+EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
+    CoilrushWeb.setIcon(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4)),
+                        width, height);
+});
+// clang-format on
+
+bool IsValidKey(int key) {
+    return key > KEY_NULL && key < webplatform::KEY_TABLE_SIZE;
+}
+
+}  // namespace
+
+namespace webplatform {
+
+PlatformState &Platform() {
+    static PlatformState state;
+    return state;
+}
+
+void ClearInputLatches() {
+    auto &input = Platform().input;
+    std::fill(std::begin(input.keyPressed), std::end(input.keyPressed), false);
+    std::fill(std::begin(input.mousePressed), std::end(input.mousePressed), false);
+}
+
+std::string BrowserAssetPath(const char *fileName) {
+    std::string path = fileName;
+    while (path.rfind("./", 0) == 0) {
+        path.erase(0, 2);
+    }
+    while (!path.empty() && path.front() == '/') {
+        path.erase(0, 1);
+    }
+    return path;
+}
+
+void SetDrawingShown(bool shown) {
+    SetDrawingFlag(shown);
+}
+
+}  // namespace webplatform
+
+// ---- Called by the browser's input listeners --------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void CoilrushWebKeyDown(int key) {
+    if (!IsValidKey(key)) {
+        return;
+    }
+    Platform().input.keyPressed[key] = true;
+    if (key == KEY_ESCAPE) {
+        Platform().shouldClose = true;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void CoilrushWebMouseDown(int button) {
+    if (button >= 0 && button < webplatform::MOUSE_BUTTON_COUNT) {
+        Platform().input.mousePressed[button] = true;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void CoilrushWebMouseMove(float x, float y) {
+    Platform().input.mousePosition = Vector2{x, y};
+}
+
+}  // extern "C"
+
+// ---- raylib.h ------------------------------------------------------------------
+
+void InitWindow(int width, int height, const char *title) {
+    auto &state = Platform();
+    if (state.windowOpen) {
+        return;
+    }
+    OpenCanvas(width, height, title != nullptr ? title : "");
+    state.windowOpen = true;
+    state.shouldClose = false;
+    state.frameTime = 0.0f;
+    webplatform::ClearInputLatches();
+}
+
+bool WindowShouldClose(void) {
+    return !Platform().windowOpen || Platform().shouldClose;
+}
+
+void CloseWindow(void) {
+    if (IsAudioDeviceReady()) {
+        CloseAudioDevice();
+    }
+    Platform() = webplatform::PlatformState{};
+}
+
+// The browser calls the frames; the rate decides what each frame reports.
+void SetTargetFPS(int fps) {
+    Platform().targetFps = fps > 0 ? fps : webplatform::DEFAULT_FPS;
+}
+
+float GetFrameTime(void) {
+    return Platform().frameTime;
+}
+
+void BeginDrawing(void) {}
+
+// Puts the frame on the canvas (when it differs from the one shown). Every
+// frame lasts exactly one period: the frame driver runs 60 of them a second
+// whatever the display does.
+void EndDrawing(void) {
+    auto &state = Platform();
+    PresentCanvasFrame();
+    state.frameTime = 1.0f / static_cast<float>(state.targetFps);
+    webplatform::ClearInputLatches();
+}
+
+void SetWindowIcon(Image image) {
+    if (image.data == nullptr || image.width <= 0 || image.height <= 0 ||
+        image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        return;
+    }
+    SetPageIcon(static_cast<const unsigned char *>(image.data), image.width, image.height);
+}
+
+bool IsKeyPressed(int key) {
+    return IsValidKey(key) && Platform().input.keyPressed[key];
+}
+
+bool IsMouseButtonPressed(int button) {
+    return button >= 0 && button < webplatform::MOUSE_BUTTON_COUNT &&
+           Platform().input.mousePressed[button];
+}
+
+Vector2 GetMousePosition(void) {
+    return Platform().input.mousePosition;
+}
+
+// A page address with ?seed=N deals the same boards every time: the seed
+// replaces the time seed the game set at start-up, before the first draw.
+int GetRandomValue(int min, int max) {
+    static bool seedChecked = false;
+    if (!seedChecked) {
+        seedChecked = true;
+        const int seed = ReadFixedSeed();
+        if (seed >= 0) {
+            std::srand(static_cast<unsigned int>(seed));
+        }
+    }
+    return RandomValueFromRand(min, max);
+}

@@ -1,0 +1,85 @@
+// Draws a frame of the desktop game with our SDL layer (on SDL's headless
+// driver) and writes its pixels as raw RGBA: what the browser must show,
+// pixel for pixel.
+//
+//   coilrush_desktop_frame OUTPUT.rgba            the first menu frame; run in a folder
+//                                        holding the best-score file to use
+//   coilrush_desktop_frame OUTPUT.rgba SEED       the first frame of level 1 on the
+//                                        board the page deals with ?seed=SEED;
+//                                        run in a folder holding the pictures
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "coilrush.h"
+
+// The page's C library draws rand() from a 64-bit linear congruential
+// generator; this program uses the same one in place of the desktop C
+// library's, so that one seed deals the same board on both.
+namespace {
+std::uint64_t browserRandState = 0;
+}  // namespace
+
+extern "C" void srand(unsigned int seed) noexcept {
+    browserRandState = seed - 1u;
+}
+
+extern "C" int rand() noexcept {
+    browserRandState = 6364136223846793005ULL * browserRandState + 1u;
+    return static_cast<int>(browserRandState >> 33);
+}
+
+namespace {
+
+// The page's fixed seed replaces the time seed before the first draw, so its
+// board is the one start-up deals after srand(seed); a click on level 1
+// then starts that level.
+void DealSeededLevel1(GameState &state, unsigned int seed) {
+    srand(seed);
+    SpawnBoardItems(state);
+    StartLevel(state, 1);
+}
+
+bool WriteFrame(const Image &frame, const char *path) {
+    if (frame.data == nullptr) {
+        return false;
+    }
+    std::FILE *out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const auto bytes = static_cast<std::size_t>(frame.width) * frame.height * 4;
+    const bool written = std::fwrite(frame.data, 1, bytes, out) == bytes;
+    return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.rgba [SEED]\n", argv[0]);
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    GameState state{};
+    GameAssets assets{};
+    StartUp(state, assets);
+    if (argc == 3) {
+        DealSeededLevel1(state, static_cast<unsigned int>(std::strtoul(argv[2], nullptr, 10)));
+    }
+    // One frame as the frame loop draws it, read back before it ends.
+    BeginDrawing();
+    ClearBackground(RAYWHITE);
+    if (state.currentScreen == PLAYING) {
+        RunPlayingScreen(state, assets);
+    } else {
+        RunMenuScreen(state, assets);
+    }
+    const Image frame = LoadImageFromScreen();
+    EndDrawing();
+    const bool written = WriteFrame(frame, argv[1]);
+    UnloadImage(frame);
+    ShutDown(state, assets);
+    return written ? 0 : 1;
+}

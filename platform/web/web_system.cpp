@@ -103,6 +103,11 @@ void InitWindow(int width, int height, const char *title) {
     webplatform::ClearInputLatches();
 }
 
+// The canvas is part of the page, so opening it cannot fail.
+bool IsWindowReady(void) {
+    return Platform().windowOpen;
+}
+
 bool WindowShouldClose(void) {
     return !Platform().windowOpen || Platform().shouldClose;
 }

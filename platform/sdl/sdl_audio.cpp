@@ -21,11 +21,20 @@ constexpr int MIXER_CHANNELS = 2;
 // enough that a bite sounds on the frame it is played.
 constexpr int MIXER_CHUNK_SIZE = 1024;
 
+// The silent driver's thread wakes once per chunk to mix what nobody hears:
+// a long chunk lets it sleep.
+constexpr int SILENT_CHUNK_SIZE = 8192;
+
 Mix_Music *currentMusic = nullptr;  // the stream PlayMusicStream last started
 
+bool IsSilentDriver() {
+    const char *driver = SDL_GetCurrentAudioDriver();
+    return driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0;
+}
+
 bool OpenMixer() {
-    return Mix_OpenAudio(MIXER_FREQUENCY, MIX_DEFAULT_FORMAT, MIXER_CHANNELS, MIXER_CHUNK_SIZE) ==
-           0;
+    const int chunkSize = IsSilentDriver() ? SILENT_CHUNK_SIZE : MIXER_CHUNK_SIZE;
+    return Mix_OpenAudio(MIXER_FREQUENCY, MIX_DEFAULT_FORMAT, MIXER_CHANNELS, chunkSize) == 0;
 }
 
 // A machine without a sound card still loads and "plays" everything through
@@ -83,11 +92,6 @@ bool StartAudioOutput(std::string &whySilent) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     sdlplatform::ReportSoundOff(whySilent + "; the silent driver failed too: " + SDL_GetError());
     return false;
-}
-
-bool IsSilentDriver() {
-    const char *driver = SDL_GetCurrentAudioDriver();
-    return driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0;
 }
 
 int MixerVolume(float volume) {
@@ -276,19 +280,26 @@ void UnloadMusicStream(Music music) {
 }
 
 // Starting the stream that already plays leaves it playing where it is.
+// With the silent driver nobody can hear the music, so it is started and held
+// paused: the mixer's thread then decodes no MP3 for nothing, while the game
+// still finds its music playing.
 void PlayMusicStream(Music music) {
     const auto *buffer = static_cast<const rAudioBuffer *>(music.ctxData);
-    if (!Platform().audio.ready || buffer == nullptr || buffer->music == nullptr) {
+    const auto &audio = Platform().audio;
+    if (!audio.ready || buffer == nullptr || buffer->music == nullptr) {
         return;
     }
     if (currentMusic == buffer->music && Mix_PlayingMusic() != 0) {
-        if (Mix_PausedMusic() != 0) {
+        if (Mix_PausedMusic() != 0 && !audio.usingDummyDriver) {
             Mix_ResumeMusic();
         }
         return;
     }
     if (Mix_PlayMusic(buffer->music, music.looping ? -1 : 0) == 0) {
         currentMusic = buffer->music;
+        if (audio.usingDummyDriver) {
+            Mix_PauseMusic();
+        }
     }
 }
 
@@ -297,6 +308,8 @@ void UpdateMusicStream(Music) {}
 
 bool IsMusicStreamPlaying(Music music) {
     const auto *buffer = static_cast<const rAudioBuffer *>(music.ctxData);
-    return Platform().audio.ready && buffer != nullptr && buffer->music != nullptr &&
-           currentMusic == buffer->music && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    const auto &audio = Platform().audio;
+    return audio.ready && buffer != nullptr && buffer->music != nullptr &&
+           currentMusic == buffer->music && Mix_PlayingMusic() != 0 &&
+           (Mix_PausedMusic() == 0 || audio.usingDummyDriver);
 }

@@ -506,9 +506,15 @@ TEST_F(SdlLayer, VolumesAboveOneAreFullLevelAndNegativeOnesSilence) {
     CloseAudioDevice();
 }
 
+// SDL's disk driver plays in real time into a file: a device that is heard,
+// on any machine.
 TEST_F(SdlLayer, PlayingTheMusicAgainDoesNotRestartIt) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", scratch.File("out.raw").c_str(), 1);
     InitAudioDevice();
+    unsetenv("SDL_AUDIODRIVER");
     ASSERT_TRUE(IsAudioDeviceReady());
+    ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
     const std::string path = scratch.File("loop.wav");
     WriteWav(path, 3.0);
     Music music = LoadMusicStream(path.c_str());
@@ -523,6 +529,29 @@ TEST_F(SdlLayer, PlayingTheMusicAgainDoesNotRestartIt) {
     PlayMusicStream(music);
     UpdateMusicStream(music);
     EXPECT_GE(Mix_GetMusicPosition(mixMusic), before);
+    UnloadMusicStream(music);
+    CloseAudioDevice();
+}
+
+// Music nobody can hear is held still, so the mixer decodes nothing, while the
+// game sees it playing as on a real device.
+TEST_F(SdlLayer, OnTheSilentDriverTheMusicPlaysForTheGameButIsNotDecoded) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    InitAudioDevice();
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(IsAudioDeviceReady());
+    const std::string path = scratch.File("loop.wav");
+    WriteWav(path, 3.0);
+    Music music = LoadMusicStream(path.c_str());
+    ASSERT_NE(music.ctxData, nullptr);
+    PlayMusicStream(music);
+    SDL_Delay(300);
+    PlayMusicStream(music);
+    UpdateMusicStream(music);
+    EXPECT_TRUE(IsMusicStreamPlaying(music));
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    auto *mixMusic = static_cast<rAudioBuffer *>(music.ctxData)->music;
+    EXPECT_EQ(Mix_GetMusicPosition(mixMusic), 0.0);
     UnloadMusicStream(music);
     CloseAudioDevice();
 }

@@ -169,6 +169,21 @@ def game_over_showing(game):
     return game.grab(GAME_OVER_BOX).count(RED) > 100
 
 
+def end_the_game(game):
+    """Turns the snake back into itself: two turns inside one step. When the
+    two keys fall into different steps the snake only turns round, so the
+    next pair is the other way."""
+    turns = [("Up", "Left"), ("Down", "Right")]
+    for attempt in range(8):
+        game.keys(*turns[attempt % 2])
+        try:
+            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100, "game over", timeout=1)
+            return
+        except harness.ScenarioFailure:
+            pass
+    raise SystemExit("eight double turns did not end the game")
+
+
 def play_phase(game, server, name, level):
     """Starts `level` from the menu and measures it; None if the snake died meanwhile."""
     for attempt in range(3):
@@ -196,7 +211,8 @@ def measured_run(server, always_present):
     sandbox = fresh_sandbox()
     sandbox.write_best_score(b"500")
     log_path = os.path.join(sandbox.root, "frames.txt")
-    env = {"COILRUSH_FRAME_LOG": log_path}
+    # A board with nothing in the snake's row, so level 1 plays out its phase.
+    env = {"COILRUSH_FRAME_LOG": log_path, "COILRUSH_SEED": str(e2e.OPEN_ROW_SEED)}
     if always_present:
         env["COILRUSH_ALWAYS_PRESENT"] = "1"
     game = harness.Game(server, game_path, sandbox.cwd, os.path.join(sandbox.root, "game.log"), env)
@@ -216,7 +232,7 @@ def measured_run(server, always_present):
         game.keys("p")
         game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
         if not game_over_showing(game):
-            e2e.crash_into_itself(game, e2e.mask(game.grab(harness.HUD_SCORE_BOX), PURPLE))
+            end_the_game(game)
         phases.append(phase(game, server, "game over"))
         game.keys("m")
         game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")

@@ -179,6 +179,18 @@ def stderr_closed_failed_save(args, run):
     expect_clean_exit(game, "Escape after a failed save with standard error closed")
 
 
+def run_to_exit(args, run, env, after_what):
+    """Runs the game with no input until it exits by itself; its result and
+    its stderr as text."""
+    try:
+        result = subprocess.run([args.game], cwd=run.sandbox.cwd, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                                preexec_fn=harness.die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise ScenarioFailure("the game was still running a minute after " + after_what)
+    return result, result.stderr.decode(errors="replace")
+
+
 def no_display(args, run):
     """Without DISPLAY and WAYLAND_DISPLAY the game says so and fails at once
     instead of running on an invisible driver."""
@@ -187,14 +199,8 @@ def no_display(args, run):
            if not k.startswith("SDL_") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
     started = time.monotonic()
-    try:
-        result = subprocess.run([args.game], cwd=run.sandbox.cwd, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
-                                preexec_fn=harness.die_with_parent)
-    except subprocess.TimeoutExpired:
-        raise ScenarioFailure("the game was still running a minute after starting with no display")
+    result, errors = run_to_exit(args, run, env, "starting with no display")
     elapsed = time.monotonic() - started
-    errors = result.stderr.decode(errors="replace")
     log("exit status %d after %.0f ms; stderr:\n%s" % (result.returncode, elapsed * 1000, errors.rstrip()))
     check(result.returncode == 1, "the game exited with status %d, not 1, without a display" % result.returncode)
     said = [line for line in errors.splitlines() if "no display found" in line]
@@ -403,13 +409,7 @@ def display_never_opens(args, run):
     run.sandbox.install_assets(args.assets)
     env = harness.game_environment(display.name)
     del env["SDL_VIDEODRIVER"]
-    try:
-        result = subprocess.run([args.game], cwd=run.sandbox.cwd, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
-                                preexec_fn=harness.die_with_parent)
-    except subprocess.TimeoutExpired:
-        raise ScenarioFailure("the game was still running a minute after its display refused it")
-    errors = result.stderr.decode(errors="replace")
+    result, errors = run_to_exit(args, run, env, "its display refused it")
     log("exit status %d; stderr:\n%s" % (result.returncode, errors.rstrip()))
     check(result.returncode == 1, "the game exited with status %d, not 1" % result.returncode)
     said = re.search(r"cannot open the display \(([^)]*)\) after (\d+) tries", errors)

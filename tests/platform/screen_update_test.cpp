@@ -26,6 +26,7 @@
 #include "high_score.h"
 #include "raylib.h"
 #include "sdl_platform.h"
+#include "sdl_test_events.h"
 
 namespace {
 
@@ -86,28 +87,6 @@ class WindowCopy {
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };
-
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
-void PushClick() {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_PRESSED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.state = SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
 
 void PushExpose() {
     SDL_Event event{};
@@ -340,7 +319,7 @@ struct GameScript {
         } else if (frame == 30) {
             toWindow(500.0f, 465.0f);  // over "Level 1": it lights up
         } else if (frame == 45) {
-            PushClick();
+            TapLeftButton();
         }
         if (state.currentScreen == PLAYING && playingSince < 0) {
             playingSince = frame;
@@ -360,17 +339,17 @@ struct GameScript {
         const int played = frame - playingSince;
         if (gameOverSince < 0) {
             if (played == 60) {
-                PushKey(SDLK_DOWN);
+                TapKey(SDLK_DOWN);
             } else if (played == 80) {
-                PushKey(SDLK_RIGHT);
+                TapKey(SDLK_RIGHT);
             } else if (played == 100 || played == 130) {
-                PushKey(SDLK_p);  // pause, then play on
+                TapKey(SDLK_p);  // pause, then play on
             } else if (played == 150) {
                 PushExpose();
             } else if (played >= 170 && played % 10 == 0 && state.currentScreen == PLAYING) {
                 // Up and then back within one step runs the head into the neck.
-                PushKey(SDLK_UP);
-                PushKey(played % 20 == 0 ? SDLK_LEFT : SDLK_RIGHT);
+                TapKey(SDLK_UP);
+                TapKey(played % 20 == 0 ? SDLK_LEFT : SDLK_RIGHT);
             }
             if (state.currentScreen == GAME_OVER) {
                 gameOverSince = frame;
@@ -379,12 +358,12 @@ struct GameScript {
         }
         const int over = frame - gameOverSince;
         if (over == 40) {
-            PushKey(SDLK_r);
+            TapKey(SDLK_r);
             restartedSince = frame;
         } else if (restartedSince >= 0 && frame - restartedSince == 40) {
-            PushKey(SDLK_p);
+            TapKey(SDLK_p);
         } else if (restartedSince >= 0 && frame - restartedSince == 55) {
-            PushKey(SDLK_m);
+            TapKey(SDLK_m);
         }
     }
 };

@@ -20,6 +20,7 @@
 #include "platform_common.h"
 #include "raylib.h"
 #include "sdl_platform.h"
+#include "sdl_test_events.h"
 
 namespace {
 
@@ -115,20 +116,6 @@ void WriteWav(const std::string &path, double seconds) {
         WriteLittleEndian(file, static_cast<std::uint16_t>(sample), 2);
     }
     std::fclose(file);
-}
-
-void PushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat;
-    event.key.keysym.sym = key;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
-void TapKey(SDL_Keycode key) {
-    PushKey(SDL_KEYDOWN, key);
-    PushKey(SDL_KEYUP, key);
 }
 
 void NextFrame() {
@@ -396,14 +383,7 @@ TEST_F(SdlLayer, AQuitRequestAsksTheWindowToClose) {
 }
 
 TEST_F(SdlLayer, AClickIsPressedInExactlyOneFrame) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = SDL_PRESSED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.state = SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    TapLeftButton();
     NextFrame();
     EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
     EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_RIGHT));

@@ -26,7 +26,7 @@
 #include "high_score.h"
 #include "raylib.h"
 #include "sdl_platform.h"
-#include "sdl_test_events.h"
+#include "sdl_test_support.h"
 
 namespace {
 
@@ -163,23 +163,21 @@ class ScreenUpdate : public ::testing::Test {
 
 constexpr int SMALL_WINDOW = 400;
 
-void WritePng(const std::string &path, int width, int height, std::uint32_t seed) {
-    SDL_Surface *surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
+// A noisy picture; an even seed makes it opaque, an odd one see-through.
+void WriteNoisePng(const std::string &path, int width, int height, std::uint32_t seed) {
+    std::vector<Color> pixels;
     for (int y = 0; y < height; ++y) {
-        auto *row = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch;
         for (int x = 0; x < width; ++x) {
             const std::uint32_t value =
                 (static_cast<std::uint32_t>(x * 7 + y * 13) + seed) * 2654435761u;
-            row[x * 4 + 0] = static_cast<unsigned char>(value >> 24);
-            row[x * 4 + 1] = static_cast<unsigned char>(value >> 16);
-            row[x * 4 + 2] = static_cast<unsigned char>(value >> 8);
-            row[x * 4 + 3] = seed % 2 == 0 ? 255 : static_cast<unsigned char>(128 + x * 16);
+            pixels.push_back(Color{static_cast<unsigned char>(value >> 24),
+                                   static_cast<unsigned char>(value >> 16),
+                                   static_cast<unsigned char>(value >> 8),
+                                   seed % 2 == 0 ? static_cast<unsigned char>(255)
+                                                 : static_cast<unsigned char>(128 + x * 16)});
         }
     }
-    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(surface);
+    WritePng(path, width, height, pixels);
 }
 
 struct Pictures {
@@ -275,9 +273,9 @@ std::vector<ShownFrame> RunScene(bool alwaysPresent, const fs::path &folder,
 }
 
 TEST_F(ScreenUpdate, DrawnFramesReachTheWindowAsIfEachWereShownWhole) {
-    WritePng((workDir_ / "map.png").string(), 7, 5, 2);
-    WritePng((workDir_ / "item.png").string(), 3, 3, 1);
-    WritePng((workDir_ / "spare.png").string(), 3, 3, 4);
+    WriteNoisePng((workDir_ / "map.png").string(), 7, 5, 2);
+    WriteNoisePng((workDir_ / "item.png").string(), 3, 3, 1);
+    WriteNoisePng((workDir_ / "spare.png").string(), 3, 3, 4);
     std::vector<std::string> labels;
     const std::vector<ShownFrame> whole = RunScene(true, workDir_, labels);
     const std::vector<ShownFrame> shipped = RunScene(false, workDir_, labels);

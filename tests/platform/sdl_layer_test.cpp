@@ -20,7 +20,7 @@
 #include "platform_common.h"
 #include "raylib.h"
 #include "sdl_platform.h"
-#include "sdl_test_events.h"
+#include "sdl_test_support.h"
 
 namespace {
 
@@ -66,25 +66,6 @@ class ScratchDirectory {
   private:
     fs::path path_;
 };
-
-// A PNG of the given RGBA pixels, row by row.
-void WritePng(const std::string &path, int width, int height, const std::vector<Color> &pixels) {
-    SDL_Surface *surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(surface, nullptr);
-    for (int y = 0; y < height; ++y) {
-        auto *row = static_cast<unsigned char *>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < width; ++x) {
-            const Color c = pixels[static_cast<std::size_t>(y * width + x)];
-            row[x * 4 + 0] = c.r;
-            row[x * 4 + 1] = c.g;
-            row[x * 4 + 2] = c.b;
-            row[x * 4 + 3] = c.a;
-        }
-    }
-    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(surface);
-}
 
 void WriteLittleEndian(std::FILE *file, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {

@@ -141,6 +141,7 @@ void InitAudioDevice(void) {
         return;
     }
     sdlplatform::MakeStandardDescriptorsValid();  // before a sound server connection takes one
+    sdlplatform::IgnoreBrokenPipes();
     std::string whySilent;
     if (!StartAudioOutput(whySilent)) {
         return;

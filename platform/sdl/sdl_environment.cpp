@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
@@ -115,6 +116,13 @@ void MakeStandardDescriptorsValid() {
         if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
             FillDescriptor(descriptor);
         }
+    }
+}
+
+void IgnoreBrokenPipes() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        std::signal(SIGPIPE, SIG_IGN);
     }
 }
 

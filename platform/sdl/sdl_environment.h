@@ -19,6 +19,12 @@ namespace sdlplatform {
 // closed descriptor 2 would receive every line written to stderr.
 void MakeStandardDescriptorsValid();
 
+// Makes a write to a connection the other side has closed fail with EPIPE
+// instead of killing the game: a display or sound server that hangs up (or a
+// closed pipe on stderr) is then an error the layer reports, not a silent
+// death. A handler the embedding program set is left alone.
+void IgnoreBrokenPipes();
+
 // ---- Display ----------------------------------------------------------------
 
 // The display drivers worth trying, in order, given the DISPLAY and

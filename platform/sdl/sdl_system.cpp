@@ -152,6 +152,7 @@ void InitWindow(int width, int height, const char *title) {
         return;
     }
     sdlplatform::MakeStandardDescriptorsValid();  // before the display connection takes one
+    sdlplatform::IgnoreBrokenPipes();
 #ifdef __linux__
     // Linux lets timers fire up to 50 us late by default; the frame pacer
     // wants its sleeps to end as asked.

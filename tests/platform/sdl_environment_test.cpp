@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -124,6 +126,34 @@ TEST(StandardDescriptors, ClosedOnesGetDevNullAndOpenOnesAreLeftAlone) {
     EXPECT_EQ(errorMode & O_ACCMODE, O_WRONLY) << "stderr must take writes";
     EXPECT_EQ(outputAfter.st_ino, outputBefore.st_ino) << "stdout was open and must stay as it was";
     EXPECT_GT(next, STDERR_FILENO);
+}
+
+// A server that hangs up mid-write must give the layer an error to report;
+// left to SIGPIPE's default the game would die on the spot with no word.
+TEST(BrokenPipes, OpeningTheWindowTurnsAWriteToAClosedPipeIntoAnError) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    InitWindow(100, 100, "Coilrush test");
+    ASSERT_TRUE(IsWindowReady());
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    const ssize_t written = write(ends[1], "x", 1);
+    const int error = errno;
+    close(ends[1]);
+    CloseWindow();
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(error, EPIPE);
+}
+
+TEST(BrokenPipes, AHandlerOfTheProgramsOwnIsKept) {
+    const auto ownHandler = [](int) {};
+    std::signal(SIGPIPE, ownHandler);
+    sdlplatform::IgnoreBrokenPipes();
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, static_cast<void (*)(int)>(ownHandler));
+    std::signal(SIGPIPE, SIG_DFL);
 }
 
 // ---- Display ----------------------------------------------------------------

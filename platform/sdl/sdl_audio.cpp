@@ -140,8 +140,7 @@ void InitAudioDevice(void) {
     if (audio.ready) {
         return;
     }
-    sdlplatform::MakeStandardDescriptorsValid();  // before a sound server connection takes one
-    sdlplatform::IgnoreBrokenPipes();
+    sdlplatform::PrepareForServerConnections();
     std::string whySilent;
     if (!StartAudioOutput(whySilent)) {
         return;

@@ -126,6 +126,11 @@ void IgnoreBrokenPipes() {
     }
 }
 
+void PrepareForServerConnections() {
+    MakeStandardDescriptorsValid();
+    IgnoreBrokenPipes();
+}
+
 // X first: it is what the game is tested on, and a Wayland desktop usually
 // offers it too.
 std::vector<std::string> DisplayDrivers(const char *display, const char *waylandDisplay) {

@@ -25,6 +25,10 @@ void MakeStandardDescriptorsValid();
 // death. A handler the embedding program set is left alone.
 void IgnoreBrokenPipes();
 
+// Both of the above: run first by InitWindow and InitAudioDevice, before
+// either opens its connection to a display or sound server.
+void PrepareForServerConnections();
+
 // ---- Display ----------------------------------------------------------------
 
 // The display drivers worth trying, in order, given the DISPLAY and

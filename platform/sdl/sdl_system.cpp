@@ -151,8 +151,7 @@ void InitWindow(int width, int height, const char *title) {
     if (video.window != nullptr) {
         return;
     }
-    sdlplatform::MakeStandardDescriptorsValid();  // before the display connection takes one
-    sdlplatform::IgnoreBrokenPipes();
+    sdlplatform::PrepareForServerConnections();
 #ifdef __linux__
     // Linux lets timers fire up to 50 us late by default; the frame pacer
     // wants its sleeps to end as asked.

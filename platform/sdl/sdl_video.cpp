@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform_common.h"
 #include "sdl_environment.h"

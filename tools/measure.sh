@@ -169,21 +169,6 @@ def game_over_showing(game):
     return game.grab(GAME_OVER_BOX).count(RED) > 100
 
 
-def end_the_game(game):
-    """Turns the snake back into itself: two turns inside one step. When the
-    two keys fall into different steps the snake only turns round, so the
-    next pair is the other way."""
-    turns = [("Up", "Left"), ("Down", "Right")]
-    for attempt in range(8):
-        game.keys(*turns[attempt % 2])
-        try:
-            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100, "game over", timeout=1)
-            return
-        except harness.ScenarioFailure:
-            pass
-    raise SystemExit("eight double turns did not end the game")
-
-
 def play_phase(game, server, name, level):
     """Starts `level` from the menu and measures it; None if the snake died meanwhile."""
     for attempt in range(3):
@@ -232,7 +217,7 @@ def measured_run(server, always_present):
         game.keys("p")
         game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
         if not game_over_showing(game):
-            end_the_game(game)
+            harness.run_into_itself(game)
         phases.append(phase(game, server, "game over"))
         game.keys("m")
         game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")

@@ -10,7 +10,6 @@ not run here (CTest reports that as skipped).
 
 import argparse
 import os
-import pwd
 import random
 import re
 import shutil
@@ -30,7 +29,7 @@ from harness import (  # noqa: E402
     BLACK, DARKBLUE, DARKGRAY, DARKGREEN, GAME_OVER_AREA_BOX, GAME_OVER_BOX, GOLD, GRAY, HUD_BOX,
     LIGHTGRAY, MENU_SCORE_BOX, NEW_RECORD_BOX, ORANGE, PAUSE_AREA_BOX, PAUSED_BOX, PAUSE_HINTS_BOX,
     PURPLE, RAYWHITE, RED, SNAKE_ROW_BOX, TITLE_BOX, Background, Game, Sandbox, ScenarioFailure,
-    ScenarioSkipped, XServer, check)
+    ScenarioSkipped, XServer, check, expect_clean_exit, log, nobody_prefix, wait_for_menu)
 from x11 import pixel_value  # noqa: E402
 
 # ---- The boards the scenarios play on --------------------------------------
@@ -66,11 +65,8 @@ LEVEL1_STEP_SECONDS = 1.0 / 15
 LAP_PIXELS = harness.WINDOW_SIZE
 
 
-def log(message):
-    print("[%7.3f] %s" % (time.monotonic() - START, message), flush=True)
 
 
-START = time.monotonic()
 
 # ---- Reading the screens ---------------------------------------------------
 
@@ -81,9 +77,6 @@ def mask(picture, colour):
     return frozenset(i for i, v in enumerate(picture.values) if v == wanted)
 
 
-def wait_for_menu(game, timeout=15):
-    return game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300,
-                                 "the menu title \"ZK COILRUSH\" in DARKGREEN", timeout)
 
 
 def snake_head_x(picture):
@@ -300,13 +293,6 @@ class Run:
             print("kept the scratch folder %s" % self.sandbox.root)
 
 
-def expect_clean_exit(game, what):
-    status = game.wait_exit(what)
-    check(status == 0, "the game exited with status %s after %s" % (status, what))
-    text = game.log_text()
-    check("Sanitizer" not in text and "runtime error" not in text,
-          "the game's output reports a sanitizer finding:\n" + text)
-    log("exited with status 0 after %s" % what)
 
 
 def expect_file(sandbox, expected, what):
@@ -619,17 +605,6 @@ def bad_assets(args, variant, extra_env=None):
     return run
 
 
-def nobody_prefix():
-    """How to run a program as an unprivileged user, for a root test run."""
-    try:
-        entry = pwd.getpwnam("nobody")
-    except KeyError:
-        return None
-    if shutil.which("setpriv") is None:
-        return None
-    # Changing the user clears the parent-death signal, so setpriv sets it again.
-    return ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups",
-            "--pdeathsig=KILL", "--"]
 
 
 def read_only_directory(args):

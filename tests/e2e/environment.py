@@ -12,9 +12,7 @@ not run here (CTest reports that as skipped).
 
 import argparse
 import os
-import pwd
 import re
-import shutil
 import socket
 import subprocess
 import sys
@@ -27,24 +25,19 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import harness  # noqa: E402
 from harness import (  # noqa: E402
-    BUTTON_FACES_BOX, GAME_OVER_BOX, GOLD, HOVER_COLOURS, HUD_BOX, NEW_RECORD_BOX, PURPLE, RED,
-    TITLE_BOX, DARKGREEN, Game, Sandbox, ScenarioFailure, ScenarioSkipped, XServer, button_centre,
-    button_face_point, check)
+    BUTTON_FACES_BOX, GOLD, HOVER_COLOURS, HUD_BOX, NEW_RECORD_BOX, PURPLE, Game, Sandbox,
+    ScenarioFailure, ScenarioSkipped, XServer, button_centre, button_face_point, check,
+    expect_clean_exit, log, nobody_prefix, run_into_itself)
 from x11 import pixel_value  # noqa: E402
 
-START = time.monotonic()
 MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the game has it
 
 
-def log(message):
-    print("[%7.3f] %s" % (time.monotonic() - START, message), flush=True)
 
 
 # ---- Driving the game ------------------------------------------------------
 
 
-def wait_for_menu(game):
-    game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu title", timeout=30)
 
 
 def start_level_one(game):
@@ -58,35 +51,8 @@ def start_level_one(game):
     game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the status lines of a game")
 
 
-def run_into_itself(game):
-    """Up then back the way it came, in one tap pair: the three-segment snake
-    turns into its own neck. Only a pair that straddles a step turns it twice
-    instead (it then moves the other way, so the next pair reverses that)."""
-    for attempt in range(8):
-        game.keys("Up", "Left" if attempt % 2 == 0 else "Right")
-        try:
-            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100,
-                                  "\" GAME OVER \"", timeout=1.0)
-            return
-        except ScenarioFailure:
-            if game.exit_status() is not None:
-                raise
-            log("tap pair %d turned the snake without ending the game" % (attempt + 1))
-    raise ScenarioFailure("eight tap pairs never ran the snake into itself")
 
 
-def nobody_prefix():
-    """How to run the game as an unprivileged user, so that root cannot write
-    into a read-only folder anyway; None where that is impossible."""
-    try:
-        entry = pwd.getpwnam("nobody")
-    except KeyError:
-        return None
-    if shutil.which("setpriv") is None:
-        return None
-    # Changing the user clears the parent-death signal, so setpriv sets it again.
-    return ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups",
-            "--pdeathsig=KILL", "--"]
 
 
 def make_read_only(folder):
@@ -138,13 +104,6 @@ class Run:
             print("kept the scratch folder %s" % self.sandbox.root)
 
 
-def expect_clean_exit(game, what):
-    status = game.wait_exit(what)
-    check(status == 0, "the game exited with status %s after %s" % (status, what))
-    text = game.log_text()
-    check("Sanitizer" not in text and "runtime error" not in text,
-          "the game's output reports a sanitizer finding:\n" + text)
-    log("exited with status 0 after %s" % what)
 
 
 # ---- Scenarios -------------------------------------------------------------
@@ -167,7 +126,7 @@ def stderr_closed_failed_save(args, run):
         raise ScenarioSkipped("this user cannot run %s, or can write into the read-only folder" % args.game)
     closed_stderr = ["/bin/sh", "-c", 'exec "$@" 2>&-', "coilrush"]
     game = run.start(args, run_as=run_as + closed_stderr)
-    wait_for_menu(game)
+    harness.wait_for_menu(game, timeout=30)
     start_level_one(game)
     run_into_itself(game)
     # The record is saved, and fails, in the first game-over frame; frames
@@ -280,7 +239,7 @@ def sound_via_client_conf(args, run):
     without_other_ways = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u",
                           "PULSE_RUNTIME_PATH", "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
     game = run.start(args, extra_env={"HOME": home}, run_as=without_other_ways)
-    wait_for_menu(game)
+    harness.wait_for_menu(game, timeout=30)
     # The music starts before the first frame; the recorder's first bytes can
     # take a while to come.
     game.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
@@ -297,7 +256,7 @@ def missing_skull(args, run):
     run.sandbox.install_assets(args.assets)
     os.remove(run.sandbox.path("Skull.png"))
     game = run.start(args)
-    wait_for_menu(game)
+    harness.wait_for_menu(game, timeout=30)
     start_level_one(game)
     game.wait_for_picture(harness.WHOLE_WINDOW, lambda p: p.count(MAGENTA) >= 700,
                           "the skull's magenta and black placeholder on the board")
@@ -392,7 +351,7 @@ def display_opens_late(args, run):
     run.sandbox.install_assets(args.assets)
     # Without SDL_VIDEODRIVER: the layer picks the X driver itself.
     game = run.start(args, extra_env={"DISPLAY": display.name}, run_as=["env", "-u", "SDL_VIDEODRIVER"])
-    wait_for_menu(game)
+    harness.wait_for_menu(game, timeout=30)
     check(display.refused == 1, "the display turned away %d connections, not 1" % display.refused)
     check("opened on try 2" in game.log_text(),
           "the log does not tell of the second try:\n" + game.log_text())

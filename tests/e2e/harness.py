@@ -14,6 +14,7 @@ only ends a wait that would otherwise never end; no result depends on it.
 
 import ctypes
 import os
+import pwd
 import shutil
 import signal
 import struct
@@ -114,6 +115,60 @@ def check(condition, message):
 
 def describe_colour(value):
     return "(%d, %d, %d)" % x11.rgb(value)
+
+
+# ---- Steps the scenarios share ---------------------------------------------
+
+START = time.monotonic()
+
+
+def log(message):
+    print("[%7.3f] %s" % (time.monotonic() - START, message), flush=True)
+
+
+def wait_for_menu(game, timeout=15):
+    return game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300,
+                                 "the menu title \"ZK COILRUSH\" in DARKGREEN", timeout)
+
+
+def run_into_itself(game):
+    """Up then back the way it came, in one tap pair: the three-segment snake
+    turns into its own neck. Only a pair that straddles a step turns it twice
+    instead (it then moves the other way, so the next pair reverses that)."""
+    for attempt in range(8):
+        game.keys("Up", "Left" if attempt % 2 == 0 else "Right")
+        try:
+            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100,
+                                  "\" GAME OVER \"", timeout=1.0)
+            return
+        except ScenarioFailure:
+            if game.exit_status() is not None:
+                raise
+            log("tap pair %d turned the snake without ending the game" % (attempt + 1))
+    raise ScenarioFailure("eight tap pairs never ran the snake into itself")
+
+
+def expect_clean_exit(game, what):
+    status = game.wait_exit(what)
+    check(status == 0, "the game exited with status %s after %s" % (status, what))
+    text = game.log_text()
+    check("Sanitizer" not in text and "runtime error" not in text,
+          "the game's output reports a sanitizer finding:\n" + text)
+    log("exited with status 0 after %s" % what)
+
+
+def nobody_prefix():
+    """How to run the game as an unprivileged user, so that root cannot write
+    into a read-only folder anyway; None where that is impossible."""
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+    if shutil.which("setpriv") is None:
+        return None
+    # Changing the user clears the parent-death signal, so setpriv sets it again.
+    return ["setpriv", "--reuid=%d" % entry.pw_uid, "--regid=%d" % entry.pw_gid, "--clear-groups",
+            "--pdeathsig=KILL", "--"]
 
 
 # ---- A small PNG reader, for comparing the level background ----------------

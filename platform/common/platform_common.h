@@ -1,7 +1,8 @@
 // Pieces of the raylib-style API that do not depend on a window: the pixel
-// font and its text measurement, formatted text, the rectangle tests and the
-// rand()-based random integers. Both the SDL2 layer and the scripted twin
-// build on these, so text is measured the same way wherever the game runs.
+// font and its text measurement, formatted text, the rectangle tests, the
+// rand()-based random integers and the picture drawn for a missing one. The
+// SDL2 layer, the browser layer and the scripted twin build on these, so text
+// is measured the same way wherever the game runs.
 #ifndef COILRUSH_PLATFORM_COMMON_H
 #define COILRUSH_PLATFORM_COMMON_H
 
@@ -75,6 +76,21 @@ void ForEachTextInkRect(const char *text, int posX, int posY, int fontSize, Emit
         penX += GlyphAdvancePixels(glyph, size) + spacing;
     }
 }
+
+// ---- Placeholder picture ---------------------------------------------------
+
+// A picture that failed to load is drawn as this checkerboard, stretched to
+// wherever the picture would have gone, so that nothing on the board (a skull
+// least of all) is ever invisible. Its size, its squares (in texels) and its
+// two colours:
+inline constexpr int PLACEHOLDER_SIZE = 16;
+inline constexpr int PLACEHOLDER_SQUARE = 4;
+inline constexpr Color PLACEHOLDER_LIGHT = {255, 0, 255, 255};  // magenta
+inline constexpr Color PLACEHOLDER_DARK = {0, 0, 0, 255};
+
+// The checkerboard as RGBA bytes, row by row, the top-left square light.
+inline constexpr int PLACEHOLDER_BYTES = PLACEHOLDER_SIZE * PLACEHOLDER_SIZE * 4;
+void FillPlaceholderPixels(unsigned char (&rgba)[PLACEHOLDER_BYTES]);
 
 // ---- Random numbers --------------------------------------------------------
 

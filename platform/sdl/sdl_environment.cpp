@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform_common.h"
 #include "raylib.h"
 
 namespace sdlplatform {
@@ -234,21 +235,13 @@ std::string AbsolutePath(const char *fileName) {
 }
 
 SDL_Texture *CreatePlaceholderTexture(SDL_Renderer *renderer) {
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
+    unsigned char pixels[PLACEHOLDER_BYTES];
+    FillPlaceholderPixels(pixels);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, PLACEHOLDER_SIZE, PLACEHOLDER_SIZE, 32,
+                                           PLACEHOLDER_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return nullptr;
-    }
-    const Uint32 light = SDL_MapRGBA(surface->format, PLACEHOLDER_LIGHT.r, PLACEHOLDER_LIGHT.g,
-                                     PLACEHOLDER_LIGHT.b, PLACEHOLDER_LIGHT.a);
-    const Uint32 dark = SDL_MapRGBA(surface->format, PLACEHOLDER_DARK.r, PLACEHOLDER_DARK.g,
-                                    PLACEHOLDER_DARK.b, PLACEHOLDER_DARK.a);
-    for (int top = 0; top < PLACEHOLDER_SIZE; top += PLACEHOLDER_SQUARE) {
-        for (int left = 0; left < PLACEHOLDER_SIZE; left += PLACEHOLDER_SQUARE) {
-            const SDL_Rect square{left, top, PLACEHOLDER_SQUARE, PLACEHOLDER_SQUARE};
-            const bool isLight = (left + top) / PLACEHOLDER_SQUARE % 2 == 0;
-            SDL_FillRect(surface, &square, isLight ? light : dark);
-        }
     }
     SDL_Texture *texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);

@@ -79,14 +79,7 @@ void ReportSoundOff(const std::string &reason);
 // fileName as an absolute path, for messages about files that failed.
 std::string AbsolutePath(const char *fileName);
 
-// A picture that failed to load is drawn as this checkerboard, stretched to
-// wherever the picture would have gone, so that nothing on the board is
-// invisible. Its size, its squares (in texels) and its two colours:
-inline constexpr int PLACEHOLDER_SIZE = 16;
-inline constexpr int PLACEHOLDER_SQUARE = 4;
-inline constexpr SDL_Color PLACEHOLDER_LIGHT = {255, 0, 255, 255};  // magenta
-inline constexpr SDL_Color PLACEHOLDER_DARK = {0, 0, 0, 255};
-
+// The checkerboard drawn for a picture that failed to load (platform_common.h).
 SDL_Texture *CreatePlaceholderTexture(SDL_Renderer *renderer);
 
 }  // namespace sdlplatform

@@ -177,7 +177,19 @@ var CoilrushWeb = {
 
   loadTexture: function(path) {
     var bitmap = CoilrushWeb.pictures[path];
-    if (!bitmap) return 0;
+    return bitmap ? CoilrushWeb.addTexture(bitmap) : 0;
+  },
+
+  // rgba: the checkerboard drawn for a picture that could not be loaded.
+  loadPlaceholder: function(path, rgba, size) {
+    console.warn('Coilrush: LoadTexture ' + path + ': no such picture; drawing a placeholder');
+    var canvas = new OffscreenCanvas(size, size);
+    canvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(rgba.buffer), size, size), 0, 0);
+    return CoilrushWeb.addTexture(canvas);
+  },
+
+  addTexture: function(bitmap) {
     var textures = CoilrushWeb.textures;
     for (var id = 1; id < textures.length; id++) {
       if (textures[id] === null) {

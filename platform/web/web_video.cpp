@@ -33,6 +33,10 @@ EM_JS(void, DrawCanvasTexture, (unsigned int id, int sx, int sy, int sw, int sh,
 EM_JS(unsigned int, LoadCanvasTexture, (const char *path), {
     return CoilrushWeb.loadTexture(UTF8ToString(path));
 });
+EM_JS(unsigned int, LoadPlaceholderTexture, (const char *path, const unsigned char *rgba, int size), {
+    return CoilrushWeb.loadPlaceholder(UTF8ToString(path),
+                                       HEAPU8.slice(rgba, rgba + size * size * 4), size);
+});
 EM_JS(int, TextureWidth, (unsigned int id), {
     var bitmap = CoilrushWeb.textures[id];
     return bitmap ? bitmap.width : 0;
@@ -161,13 +165,20 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
 }
 
 // Pictures are decoded by the browser while the page loads, before the game
-// starts; a file that was missing or would not decode gives id 0.
+// starts; a file that was missing or would not decode is drawn as the
+// placeholder checkerboard, as on the desktop.
 Texture2D LoadTexture(const char *fileName) {
     Texture2D texture{};
     if (fileName == nullptr || !webplatform::Platform().windowOpen) {
         return texture;
     }
-    texture.id = LoadCanvasTexture(webplatform::BrowserAssetPath(fileName).c_str());
+    const std::string path = webplatform::BrowserAssetPath(fileName);
+    texture.id = LoadCanvasTexture(path.c_str());
+    if (texture.id == 0) {
+        unsigned char placeholder[PLACEHOLDER_BYTES];
+        FillPlaceholderPixels(placeholder);
+        texture.id = LoadPlaceholderTexture(path.c_str(), placeholder, PLACEHOLDER_SIZE);
+    }
     if (texture.id == 0) {
         return texture;
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_common.h"
 #include "raylib.h"
 
 namespace {
@@ -265,7 +266,7 @@ Color PixelAt(const Image &image, int x, int y) {
     return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-bool Is(Color color, SDL_Color expected) {
+bool Is(Color color, Color expected) {
     return color.r == expected.r && color.g == expected.g && color.b == expected.b;
 }
 
@@ -285,8 +286,8 @@ TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWith
     LogCapture log;
     const Texture2D skull = LoadTexture("no-such-folder/Skull.png");
     ASSERT_NE(skull.id, 0u);
-    EXPECT_EQ(skull.width, sdlplatform::PLACEHOLDER_SIZE);
-    EXPECT_EQ(skull.height, sdlplatform::PLACEHOLDER_SIZE);
+    EXPECT_EQ(skull.width, PLACEHOLDER_SIZE);
+    EXPECT_EQ(skull.height, PLACEHOLDER_SIZE);
 
     // Stretched over a 40 x 40 item cell, as the board draws a skull.
     const int size = 40;
@@ -295,7 +296,7 @@ TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWith
         Rectangle{100, 60, size, size}, Vector2{0, 0}, 0.0f, WHITE);
     const Image screen = LoadImageFromScreen();
     ASSERT_NE(screen.data, nullptr);
-    const int square = size * sdlplatform::PLACEHOLDER_SQUARE / sdlplatform::PLACEHOLDER_SIZE;
+    const int square = size * PLACEHOLDER_SQUARE / PLACEHOLDER_SIZE;
     int lightSquares = 0;
     int darkSquares = 0;
     for (int row = 0; row * square < size; ++row) {
@@ -303,16 +304,15 @@ TEST_F(MissingPicture, IsDrawnAsACheckerboardWhereThePictureWouldGoAndLoggedWith
             const Color centre =
                 PixelAt(screen, 100 + column * square + square / 2, 60 + row * square + square / 2);
             const bool light = (row + column) % 2 == 0;
-            EXPECT_TRUE(
-                Is(centre, light ? sdlplatform::PLACEHOLDER_LIGHT : sdlplatform::PLACEHOLDER_DARK))
+            EXPECT_TRUE(Is(centre, light ? PLACEHOLDER_LIGHT : PLACEHOLDER_DARK))
                 << "square " << column << ", " << row;
             (light ? lightSquares : darkSquares)++;
         }
     }
     EXPECT_EQ(lightSquares + darkSquares, 16);
     // Nothing outside the cell.
-    EXPECT_TRUE(Is(PixelAt(screen, 99, 80), SDL_Color{245, 245, 245, 255}));
-    EXPECT_TRUE(Is(PixelAt(screen, 140, 80), SDL_Color{245, 245, 245, 255}));
+    EXPECT_TRUE(Is(PixelAt(screen, 99, 80), Color{245, 245, 245, 255}));
+    EXPECT_TRUE(Is(PixelAt(screen, 140, 80), Color{245, 245, 245, 255}));
     UnloadImage(screen);
     UnloadTexture(skull);
 

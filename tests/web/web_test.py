@@ -12,6 +12,9 @@ Scenarios:
                       steer; a double turn in one frame ends the game; the new
                       record shows and is still there after a reload;
                       Escape ends the game
+  missing_picture     with Skull.png missing from the site, level 1's first
+                      frame shows the skull as the desktop's checkerboard,
+                      pixel for pixel, and the console names the picture
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -52,6 +55,7 @@ GOLD = (255, 203, 0, 255)
 DARKGREEN = (0, 117, 44, 255)
 ORANGE = (255, 161, 0, 255)
 RAYWHITE = (245, 245, 245, 255)
+PLACEHOLDER_LIGHT = (255, 0, 255, 255)  # the magenta of a missing picture's checkerboard
 
 # Boxes (x, y, width, height) of the game's own texts.
 HUD_SCORE_BOX = (10, 10, 200, 20)       # "Score: %d"
@@ -263,6 +267,14 @@ def canvas_point(browser, x, y):
     return canvas, round((x - SIZE / 2) * scale), round((y - SIZE / 2) * scale)
 
 
+def start_level_1(browser):
+    """Clicks level 1's button and runs the menu frame that takes the click
+    and the first playing frame."""
+    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
+    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    browser.run_frames(2)
+
+
 def audio_state(browser):
     return browser.run("""
         const audio = CoilrushWeb.audio;
@@ -311,9 +323,7 @@ def scenario_play_record_reload(args, browser, site):
     check(audio_state(browser)["context"] is None, "audio started before any click or key")
 
     log("a click on the scaled canvas starts level 1")
-    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
-    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
-    browser.run_frames(2)  # the menu takes the click, then the first playing frame
+    start_level_1(browser)
     compare_frames(args.work, "first-playing-frame",
                    desktop_frame(args.desktop_frame, args.work, seed=PLAY_SEED,
                                  assets=args.site), browser.pixels())
@@ -377,9 +387,40 @@ def scenario_play_record_reload(args, browser, site):
     check(audio_state(browser)["context"] is None, "Escape started the audio")
 
 
+def scenario_missing_picture(args, browser, site):
+    # The site as served, but with the skull's picture gone.
+    damaged = os.path.join(args.work, "site-without-skull")
+    shutil.rmtree(damaged, ignore_errors=True)
+    shutil.copytree(args.site, damaged)
+    os.remove(os.path.join(damaged, "Skull.png"))
+    damaged_site = SiteServer(damaged)
+    try:
+        page = damaged_site.url + "?seed=%d" % PLAY_SEED
+        browser.open(page)
+        log("level 1 starts with the skull drawn as the desktop draws a missing picture")
+        start_level_1(browser)
+        frame = browser.pixels()
+        check(count_colour(frame, PLACEHOLDER_LIGHT) >= 600,
+              "no magenta checkerboard where the skull should be")
+        compare_frames(args.work, "missing-skull", desktop_frame(
+            args.desktop_frame, args.work, seed=PLAY_SEED, assets=damaged), frame)
+    finally:
+        damaged_site.stop()
+        shutil.rmtree(damaged, ignore_errors=True)
+
+    log("the console names the missing picture")
+    browser.collect_console()
+    about_skull = [entry for entry in browser.console if "Skull.png" in entry["message"]]
+    check(any("placeholder" in entry["message"] for entry in about_skull),
+          "no console message says Skull.png is drawn as a placeholder: %s" % browser.console)
+    # What remains must be as clean as on a whole site.
+    browser.console = [entry for entry in browser.console if entry not in about_skull]
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
+    "missing_picture": scenario_missing_picture,
 }
 
 

@@ -193,6 +193,17 @@ def steps_allowed(*stretches):
     return sum(int(seconds / LEVEL1_STEP_SECONDS) + 3 for seconds in stretches)
 
 
+def check_travelled(travelled, stretches, what):
+    """Fails unless the snake's `travelled` pixels fit in the steps that the
+    running stretches allow; returns that limit in pixels."""
+    allowed = STEP_PIXELS * steps_allowed(*stretches)
+    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
+          % sum(stretches))
+    check(travelled <= allowed, "%s: %d pixels where the time allows at most %d"
+          % (what, travelled, allowed))
+    return allowed
+
+
 def click_button(game, level):
     """Clicks a level button once the game has seen the mouse over it.
 
@@ -393,13 +404,10 @@ def play_pause_resume(args):
     game.keys("p")
     after = wait_for_playing(game, background, "the game after resuming")
     after_at = time.monotonic()
-    travelled = (after - before) % LAP_PIXELS
-    allowed = STEP_PIXELS * steps_allowed(paused_at - before_at, after_at - resume_at)
-    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
-          % ((paused_at - before_at) + (after_at - resume_at)))
     # Had it run on through the 1.2 s pause it would be 360 pixels further.
-    check(travelled <= allowed, "the snake went %d pixels (x %d -> %d) where the time outside the "
-          "pause allows at most %d" % (travelled, before, after, allowed))
+    allowed = check_travelled((after - before) % LAP_PIXELS,
+                              (paused_at - before_at, after_at - resume_at),
+                              "the snake went on across the pause (x %d -> %d)" % (before, after))
     log("resumed where it stopped: x %d -> %d, at most %d allowed by the time outside the pause"
         % (before, after, allowed))
 
@@ -412,13 +420,9 @@ def play_pause_resume(args):
     click_at = time.monotonic()
     head = start_level(game, 1, background)
     seen_at = time.monotonic()
-    travelled = (head - SNAKE_START_X) % LAP_PIXELS
-    allowed = STEP_PIXELS * steps_allowed(seen_at - click_at)
-    check(allowed < LAP_PIXELS, "the game answered so slowly (%.1f s) that a whole lap fits in"
-          % (seen_at - click_at))
-    check(travelled <= allowed, "a new game from the menu shows the head at x=%d, %d pixels past the "
-          "start at x=%d where the time since the click allows at most %d"
-          % (head, travelled, SNAKE_START_X, allowed))
+    check_travelled((head - SNAKE_START_X) % LAP_PIXELS, (seen_at - click_at,),
+                    "a new game from the menu shows the head at x=%d, past the start at x=%d"
+                    % (head, SNAKE_START_X))
     game.keys("Escape")
     expect_clean_exit(game, "Escape during a game")
     expect_file(run.sandbox, None, "(no game ended, so nothing may be written)")

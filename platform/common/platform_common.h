@@ -77,6 +77,18 @@ void ForEachTextInkRect(const char *text, int posX, int posY, int fontSize, Emit
     }
 }
 
+// ---- Pixel coordinates -------------------------------------------------------
+
+// The game's float coordinates become whole pixels through these. Values are
+// first held within +-COORDINATE_LIMIT, far beyond any window, so that the
+// conversion to int is always defined.
+inline constexpr float COORDINATE_LIMIT = 1.0e6f;
+
+int FloorToInt(float value);
+int CeilToInt(float value);
+int RoundToInt(float value);     // halves away from zero
+int TruncateToInt(float value);  // toward zero, as SDL's renderer cuts a float rectangle
+
 // ---- Placeholder picture ---------------------------------------------------
 
 // A picture that failed to load is drawn as this checkerboard, stretched to

@@ -42,8 +42,6 @@ constexpr std::size_t MAX_AREAS_BEFORE_BOUNDING = 64;
 constexpr double BACKDROP_PICTURE_SHARE = 0.25;
 // Beyond this share of the frame, drawing and showing it whole costs no more.
 constexpr double MAX_PARTIAL_SHARE = 0.5;
-// Far beyond any window: keeps float-to-int conversions defined.
-constexpr float COORDINATE_LIMIT = 1.0e6f;
 
 ScreenState &Screen() {
     return Platform().screen;
@@ -104,14 +102,6 @@ long long Area(const SDL_Rect &rect) {
     return IsEmpty(rect) ? 0 : static_cast<long long>(rect.w) * rect.h;
 }
 
-int FloorToInt(float value) {
-    return static_cast<int>(std::floor(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
-}
-
-int CeilToInt(float value) {
-    return static_cast<int>(std::ceil(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
-}
-
 // Every pixel the renderer can fill for a rectangle given in floats (it
 // truncates the corner and the size, and makes a zero size one pixel), with
 // a pixel to spare on each side.
@@ -163,10 +153,6 @@ bool SameCallAt(const FrameRecord &a, std::size_t indexA, const FrameRecord &b,
 void SetDrawColor(SDL_Renderer *renderer, std::uint32_t packed) {
     const Color color = UnpackColor(packed);
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-}
-
-int RoundToInt(float value) {
-    return static_cast<int>(std::lround(std::clamp(value, -COORDINATE_LIMIT, COORDINATE_LIMIT)));
 }
 
 void CarryOutTexture(SDL_Renderer *renderer, const DrawCommand &call) {

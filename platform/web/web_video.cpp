@@ -87,12 +87,8 @@ struct PixelRect {
 };
 
 PixelRect ToPixelRect(float x, float y, float width, float height) {
-    return PixelRect{static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(width), 1),
-                     std::max(static_cast<int>(height), 1)};
-}
-
-int RoundToInt(float value) {
-    return static_cast<int>(std::lround(value));
+    return PixelRect{TruncateToInt(x), TruncateToInt(y), std::max(TruncateToInt(width), 1),
+                     std::max(TruncateToInt(height), 1)};
 }
 
 Image ImageFromBlock(unsigned char *pixels, int width, int height) {

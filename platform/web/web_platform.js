@@ -16,12 +16,6 @@ var CoilrushWeb = {
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
 
-  fixedSeed: function() {
-    var value = new URLSearchParams(window.location.search).get('seed');
-    if (value === null || !/^[0-9]+$/.test(value)) return -1;
-    return Number(value) % 2147483648;
-  },
-
   // ---- Pictures and sounds, fetched and decoded before main runs ----------
 
   preloadAssets: function(files) {
@@ -437,3 +431,9 @@ var CoilrushWeb = {
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() { CoilrushWeb.preloadAssets(COILRUSH_ASSET_FILES); });
+// A page address with ?seed=N hands N to the game as COILRUSH_SEED, which the
+// game reads at start-up by its own rules, as on the desktop.
+Module['preRun'].push(function() {
+  var seed = new URLSearchParams(window.location.search).get('seed');
+  if (seed !== null) ENV['COILRUSH_SEED'] = seed;
+});

@@ -4,7 +4,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 
 #include "platform_common.h"
@@ -18,7 +17,6 @@ namespace {
 EM_JS(void, OpenCanvas, (int width, int height, const char *title), {
     CoilrushWeb.openCanvas(width, height, UTF8ToString(title));
 });
-EM_JS(int, ReadFixedSeed, (), { return CoilrushWeb.fixedSeed(); });
 EM_JS(void, SetDrawingFlag, (bool shown), { CoilrushWeb.drawing = !!shown; });
 EM_JS(void, PresentCanvasFrame, (), { CoilrushWeb.presentFrame(); });
 EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
@@ -161,16 +159,6 @@ Vector2 GetMousePosition(void) {
     return Platform().input.mousePosition;
 }
 
-// A page address with ?seed=N deals the same boards every time: the seed
-// replaces the time seed the game set at start-up, before the first draw.
 int GetRandomValue(int min, int max) {
-    static bool seedChecked = false;
-    if (!seedChecked) {
-        seedChecked = true;
-        const int seed = ReadFixedSeed();
-        if (seed >= 0) {
-            std::srand(static_cast<unsigned int>(seed));
-        }
-    }
     return RandomValueFromRand(min, max);
 }

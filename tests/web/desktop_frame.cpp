@@ -31,15 +31,6 @@ extern "C" int rand() noexcept {
 
 namespace {
 
-// The page's fixed seed replaces the time seed before the first draw, so its
-// board is the one start-up deals after srand(seed); a click on level 1
-// then starts that level.
-void DealSeededLevel1(GameState &state, unsigned int seed) {
-    srand(seed);
-    SpawnBoardItems(state);
-    StartLevel(state, 1);
-}
-
 bool WriteFrame(const Image &frame, const char *path) {
     if (frame.data == nullptr) {
         return false;
@@ -62,11 +53,17 @@ int main(int argc, char **argv) {
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The page hands ?seed=N to the game as COILRUSH_SEED; here it is the
+    // same, so start-up deals the page's board, and a click on level 1 then
+    // starts that level.
+    if (argc == 3) {
+        setenv(SEED_VARIABLE, argv[2], 1);
+    }
     GameState state{};
     GameAssets assets{};
     StartUp(state, assets);
     if (argc == 3) {
-        DealSeededLevel1(state, static_cast<unsigned int>(std::strtoul(argv[2], nullptr, 10)));
+        StartLevel(state, 1);
     }
     // One frame as the frame loop draws it, read back before it ends.
     BeginDrawing();

@@ -20,64 +20,29 @@ docs/performance.md's section "In the browser":
 """
 
 import argparse
-import functools
-import http.server
 import os
 import statistics
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 
-STORAGE_KEY = "coilrush:highscore.txt"
-# A board on which the snake, left to run straight, lives for a while.
-PLAY_SEED = 21
+# The browser and the local server are the web tests' own; so is the board
+# on which the snake, left to run straight, lives for a while.
+from web_test import PLAY_SEED, STORAGE_KEY, Browser, SiteServer  # noqa: E402
+
 PLAY_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(site):
-    handler = functools.partial(QuietHandler, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, "http://127.0.0.1:%d/" % server.server_address[1]
-
-
-def start_browser(chromedriver, extra_arguments=()):
-    options = Options()
-    profile = tempfile.mkdtemp(prefix="coilrush-measure-")
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                     "--disable-dev-shm-usage", "--window-size=1000,1000",
-                     "--user-data-dir=" + profile) + tuple(extra_arguments):
-        options.add_argument(argument)
-    return webdriver.Chrome(options=options, service=Service(chromedriver))
-
-
-def wait_until(probe, timeout=60):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.02)
-    raise RuntimeError("timed out")
-
-
-def open_game(driver, url):
-    driver.get(url)
-    wait_until(lambda: driver.execute_script(
-        "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.stats.frames > 0"))
+def open_game(browser, url):
+    """Loads the page with its own frame driver and waits for its first frame."""
+    browser.driver.get(url)
+    browser.wait_until(lambda: browser.run(
+        "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.stats.frames > 0"),
+        "the page's first frame")
 
 
 def browser_pids(driver):
@@ -140,18 +105,18 @@ def measure_running(driver, seconds):
     }
 
 
-def measure_load(driver, url, runs):
+def measure_load(browser, url, runs):
     times = []
     for run in range(runs):
-        driver.get("about:blank")
-        open_game(driver, url + "?load=%d" % run)
-        times.append(driver.execute_script("return CoilrushWeb.stats.firstFrameAt"))
+        browser.driver.get("about:blank")
+        open_game(browser, url + "?load=%d" % run)
+        times.append(browser.run("return CoilrushWeb.stats.firstFrameAt"))
     return statistics.median(times), min(times), max(times)
 
 
-def measure_download(driver, url, site):
-    open_game(driver, url)
-    fetched = driver.execute_script("""
+def measure_download(browser, url, site):
+    open_game(browser, url)
+    fetched = browser.run("""
         return performance.getEntriesByType('navigation').concat(
             performance.getEntriesByType('resource')).map(
             (entry) => new URL(entry.name).pathname);""")
@@ -164,8 +129,9 @@ def measure_download(driver, url, site):
     return sizes
 
 
-def measure_hidden_tab(driver, url, seconds):
-    open_game(driver, url)
+def measure_hidden_tab(browser, url, seconds):
+    open_game(browser, url)
+    driver = browser.driver
     shown = driver.current_window_handle
     before = stats(driver)
     driver.switch_to.new_window("tab")
@@ -206,12 +172,13 @@ def click_level(driver, level):
             {clientX: box.left + box.width / 2, clientY: y, button: 0}));""", level)
 
 
-def measure_cadence(driver, url, level, seconds=4):
+def measure_cadence(browser, url, level, seconds=4):
     """Game frames between the snake's steps on a level, as seen on the canvas."""
+    driver = browser.driver
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CADENCE_WATCH})
-    open_game(driver, url)
+    open_game(browser, url)
     driver.execute_script("localStorage.setItem(arguments[0], '600')", STORAGE_KEY)
-    open_game(driver, url + "?cadence=%d" % level)
+    open_game(browser, url + "?cadence=%d" % level)
     click_level(driver, level)
     time.sleep(seconds)
     samples = driver.execute_script("return window.__cadence")
@@ -236,6 +203,12 @@ def describe_cadence(steps):
     return ", ".join("%d frames x%d" % item for item in sorted(counts.items()))
 
 
+def print_figures(title, figures):
+    print(title)
+    for key, value in figures.items():
+        print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--site", default=os.path.join(os.path.dirname(__file__), "..",
@@ -247,51 +220,56 @@ def main():
     site = os.path.abspath(args.site)
     if not os.path.isfile(os.path.join(site, "coilrush.wasm")):
         sys.exit("no site in %s: run scripts/build-web.sh first" % site)
-    server, url = serve(site)
+    server = SiteServer(site)
+    url = server.url
+    # Each browser gets a fresh profile inside this folder, removed at the end.
+    profiles = tempfile.TemporaryDirectory(prefix="coilrush-measure-")
+
+    def start_browser(extra_arguments=()):
+        return Browser(args.chromedriver, tempfile.mkdtemp(dir=profiles.name),
+                       extra_arguments=extra_arguments)
+
     try:
-        driver = start_browser(args.chromedriver)
+        browser = start_browser()
         try:
-            sizes = measure_download(driver, url, site)
+            sizes = measure_download(browser, url, site)
             print("Download (%d files):" % len(sizes))
             for name, size in sorted(sizes.items(), key=lambda item: -item[1]):
                 print("  %-40s %9d bytes" % (name, size))
             print("  %-40s %9d bytes (%.2f MB)" % ("total", sum(sizes.values()),
                                                   sum(sizes.values()) / 1e6))
-            median, fastest, slowest = measure_load(driver, url, args.loads)
+            median, fastest, slowest = measure_load(browser, url, args.loads)
             print("Load to first frame: median %.0f ms (%.0f to %.0f ms over %d loads)"
                   % (median, fastest, slowest, args.loads))
-            open_game(driver, url)
-            print("Menu, %g s, display frame limit on:" % args.seconds)
-            for key, value in measure_running(driver, args.seconds).items():
-                print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
-            open_game(driver, url + "?seed=%d" % PLAY_SEED)
-            click_level(driver, 1)
-            print("Level 1 played straight on, %g s:" % PLAY_SECONDS)
-            for key, value in measure_running(driver, PLAY_SECONDS).items():
-                print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
-            print("Hidden tab:", measure_hidden_tab(driver, url, 10))
+            open_game(browser, url)
+            print_figures("Menu, %g s, display frame limit on:" % args.seconds,
+                          measure_running(browser.driver, args.seconds))
+            open_game(browser, url + "?seed=%d" % PLAY_SEED)
+            click_level(browser.driver, 1)
+            print_figures("Level 1 played straight on, %g s:" % PLAY_SECONDS,
+                          measure_running(browser.driver, PLAY_SECONDS))
+            print("Hidden tab:", measure_hidden_tab(browser, url, 10))
         finally:
-            driver.quit()
+            browser.quit()
 
-        driver = start_browser(args.chromedriver, ["--disable-frame-rate-limit",
-                                                   "--disable-gpu-vsync"])
+        browser = start_browser(["--disable-frame-rate-limit", "--disable-gpu-vsync"])
         try:
-            open_game(driver, url)
-            print("Menu, %g s, display frame limit lifted:" % args.seconds)
-            for key, value in measure_running(driver, args.seconds).items():
-                print("  %s: %s" % (key, "%.2f" % value if isinstance(value, float) else value))
+            open_game(browser, url)
+            print_figures("Menu, %g s, display frame limit lifted:" % args.seconds,
+                          measure_running(browser.driver, args.seconds))
         finally:
-            driver.quit()
+            browser.quit()
 
         for level in range(1, 5):
-            driver = start_browser(args.chromedriver)
+            browser = start_browser()
             try:
                 print("Level %d step cadence: %s"
-                      % (level, describe_cadence(measure_cadence(driver, url, level))))
+                      % (level, describe_cadence(measure_cadence(browser, url, level))))
             finally:
-                driver.quit()
+                browser.quit()
     finally:
-        server.shutdown()
+        server.stop()
+        profiles.cleanup()
     return 0
 
 

@@ -140,12 +140,12 @@ class SiteServer:
 
 
 class Browser:
-    def __init__(self, chromedriver, profile, width=1000, height=1000):
+    def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=()):
         options = Options()
         for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                          "--disable-dev-shm-usage", "--no-first-run",
                          "--window-size=%d,%d" % (width, height),
-                         "--user-data-dir=" + profile):
+                         "--user-data-dir=" + profile) + tuple(extra_arguments):
             options.add_argument(argument)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(options=options, service=Service(chromedriver))

@@ -119,24 +119,76 @@ typedef struct Music {
 typedef enum {
     KEY_NULL = 0,
     KEY_SPACE = 32,
+    KEY_ZERO = 48,
+    KEY_ONE = 49,
+    KEY_TWO = 50,
+    KEY_THREE = 51,
+    KEY_FOUR = 52,
+    // Letters A to Z are 65 to 90. As in raylib, W, A, S and D name key
+    // positions (where they sit on a US keyboard), so they steer on any
+    // layout; P, R and M name the letters the keys type.
     KEY_A = 65,
+    KEY_D = 68,
     KEY_M = 77,
+    KEY_N = 78,
     KEY_P = 80,
     KEY_Q = 81,
     KEY_R = 82,
+    KEY_S = 83,
+    KEY_W = 87,
     KEY_ESCAPE = 256,
     KEY_ENTER = 257,
+    KEY_TAB = 258,
     KEY_RIGHT = 262,
     KEY_LEFT = 263,
     KEY_DOWN = 264,
-    KEY_UP = 265
+    KEY_UP = 265,
+    KEY_F11 = 300,
+    KEY_KP_ENTER = 335,
+    KEY_LEFT_SHIFT = 340,
+    KEY_LEFT_ALT = 342,
+    KEY_RIGHT_SHIFT = 344,
+    KEY_RIGHT_ALT = 346
 } KeyboardKey;
 
+typedef enum { MOUSE_BUTTON_LEFT = 0, MOUSE_BUTTON_RIGHT = 1, MOUSE_BUTTON_MIDDLE = 2 } MouseButton;
+
 typedef enum {
-    MOUSE_BUTTON_LEFT = 0,
-    MOUSE_BUTTON_RIGHT = 1,
-    MOUSE_BUTTON_MIDDLE = 2
-} MouseButton;
+    GAMEPAD_BUTTON_UNKNOWN = 0,
+    GAMEPAD_BUTTON_LEFT_FACE_UP = 1,  // d-pad
+    GAMEPAD_BUTTON_LEFT_FACE_RIGHT = 2,
+    GAMEPAD_BUTTON_LEFT_FACE_DOWN = 3,
+    GAMEPAD_BUTTON_LEFT_FACE_LEFT = 4,
+    GAMEPAD_BUTTON_RIGHT_FACE_UP = 5,     // Y on an Xbox pad
+    GAMEPAD_BUTTON_RIGHT_FACE_RIGHT = 6,  // B
+    GAMEPAD_BUTTON_RIGHT_FACE_DOWN = 7,   // A
+    GAMEPAD_BUTTON_RIGHT_FACE_LEFT = 8,   // X
+    GAMEPAD_BUTTON_LEFT_TRIGGER_1 = 9,
+    GAMEPAD_BUTTON_LEFT_TRIGGER_2 = 10,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_1 = 11,
+    GAMEPAD_BUTTON_RIGHT_TRIGGER_2 = 12,
+    GAMEPAD_BUTTON_MIDDLE_LEFT = 13,   // Back / Select
+    GAMEPAD_BUTTON_MIDDLE = 14,        // Guide
+    GAMEPAD_BUTTON_MIDDLE_RIGHT = 15,  // Start
+    GAMEPAD_BUTTON_LEFT_THUMB = 16,
+    GAMEPAD_BUTTON_RIGHT_THUMB = 17
+} GamepadButton;
+
+typedef enum {
+    GAMEPAD_AXIS_LEFT_X = 0,  // -1 left to 1 right
+    GAMEPAD_AXIS_LEFT_Y = 1,  // -1 up to 1 down
+    GAMEPAD_AXIS_RIGHT_X = 2,
+    GAMEPAD_AXIS_RIGHT_Y = 3,
+    GAMEPAD_AXIS_LEFT_TRIGGER = 4,
+    GAMEPAD_AXIS_RIGHT_TRIGGER = 5
+} GamepadAxis;
+
+typedef enum {
+    FLAG_FULLSCREEN_MODE = 0x00000002,
+    FLAG_WINDOW_RESIZABLE = 0x00000004,
+    FLAG_WINDOW_UNFOCUSED = 0x00000800,
+    FLAG_WINDOW_HIGHDPI = 0x00002000
+} ConfigFlags;
 
 // ---- Window and frame ------------------------------------------------------
 
@@ -145,6 +197,16 @@ bool WindowShouldClose(void);  // close button or the exit key (Escape)
 bool IsWindowReady(void);      // InitWindow opened the window
 void CloseWindow(void);
 void SetTargetFPS(int fps);
+void SetConfigFlags(unsigned int flags);  // before InitWindow
+bool IsWindowFocused(void);
+bool IsWindowMinimized(void);
+bool IsWindowResized(void);  // in this frame
+bool IsWindowFullscreen(void);
+void ToggleFullscreen(void);
+int GetScreenWidth(void);  // the window's size
+int GetScreenHeight(void);
+void SetWindowSize(int width, int height);
+void SetExitKey(int key);  // KEY_NULL: no key closes the window
 float GetFrameTime(void);  // duration of the previous frame, in seconds
 
 void BeginDrawing(void);
@@ -166,8 +228,17 @@ const char *TextFormat(const char *text, ...);
 // ---- Input -----------------------------------------------------------------
 
 bool IsKeyPressed(int key);  // went down in this frame; auto-repeat never counts
+bool IsKeyDown(int key);     // held now
 bool IsMouseButtonPressed(int button);
 Vector2 GetMousePosition(void);  // in the game's own window coordinates
+
+bool IsGamepadAvailable(int gamepad);
+bool IsGamepadButtonPressed(int gamepad, int button);  // went down in this frame
+bool IsGamepadButtonDown(int gamepad, int button);
+float GetGamepadAxisMovement(int gamepad, int axis);
+
+int GetTouchPointCount(void);
+Vector2 GetTouchPosition(int index);  // in the game's own window coordinates
 
 // ---- Collision tests and random numbers ------------------------------------
 
@@ -190,6 +261,8 @@ void TakeScreenshot(const char *fileName);  // PNG of the frame being drawn
 void InitAudioDevice(void);
 void CloseAudioDevice(void);
 bool IsAudioDeviceReady(void);
+void SetMasterVolume(float volume);  // 0 silences everything, 1 is full
+float GetMasterVolume(void);
 Sound LoadSound(const char *fileName);  // empty (plays nothing) when missing or broken
 void UnloadSound(Sound sound);
 void SetSoundVolume(Sound sound, float volume);

@@ -71,6 +71,7 @@ void BuildInitialState(GameState &state) {
     SpawnBoardItems(state);
     state.skullTimer = 0.0f;
     state.skullInterval = SKULL_INTERVAL;
+    state.menuHighlight = 1;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "controls.h"
 #include "game_model.h"
 #include "raylib.h"
 
@@ -31,6 +32,12 @@ struct GameState {
     // The game-over screen of a game that beat the best score keeps saying so
     // for as long as it is shown, not just in the frame the record was saved.
     bool newRecord;
+    // The menu's lit level: moved by keys and pads, and by the mouse when it
+    // moves onto an unlocked button. While the mouse leads (it moved last),
+    // only a button under it is lit, as it always was for mouse players.
+    int menuHighlight;
+    bool pointerLeadsMenu;
+    ControlsTracking controls;
 };
 
 // Pictures and sounds, loaded once before the first frame.

@@ -48,6 +48,7 @@ void InitSnake(Snake &snake) {
     snake.length = SNAKE_START_LENGTH;
     snake.score = 0;
     snake.eatFlash = 0;
+    snake.waitingTurnCount = 0;
 
     Vector2 *fresh = ResizeBody(nullptr, SNAKE_START_CAPACITY);
     if (fresh != nullptr) {
@@ -62,6 +63,35 @@ void InitSnake(Snake &snake) {
     for (int i = 0; i < snake.length; i++) {
         snake.body[i] = {snake.position.x - CellsToPixels(i), snake.position.y};
     }
+}
+
+// Each waiting turn is judged against the one before it, not against the
+// direction of the last step: two quick turns are both taken, one per step,
+// and can never add up to a turn straight back into the neck.
+void QueueTurn(Snake &snake, Vector2 direction) {
+    if (snake.waitingTurnCount >= TURN_QUEUE_SIZE) {
+        return;
+    }
+    const Vector2 before = snake.waitingTurnCount > 0
+                               ? snake.waitingTurns[snake.waitingTurnCount - 1]
+                               : snake.direction;
+    const bool alongTheSameAxis = (direction.x == 0.0f) == (before.x == 0.0f);
+    if (alongTheSameAxis) {
+        return;
+    }
+    snake.waitingTurns[snake.waitingTurnCount] = direction;
+    snake.waitingTurnCount++;
+}
+
+void TakeWaitingTurn(Snake &snake) {
+    if (snake.waitingTurnCount == 0) {
+        return;
+    }
+    snake.direction = snake.waitingTurns[0];
+    for (int i = 1; i < snake.waitingTurnCount; i++) {
+        snake.waitingTurns[i - 1] = snake.waitingTurns[i];
+    }
+    snake.waitingTurnCount--;
 }
 
 // Shifted from the tail so each segment takes the cell of the one ahead of it.

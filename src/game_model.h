@@ -14,6 +14,7 @@ inline constexpr int FRUIT_COUNT = 10;      // fruits on the board at once
 inline constexpr int GRID_MAX_INDEX = 48;   // items lie on cells 0..48 of each axis
 inline constexpr int EAT_FLASH_FRAMES = 5;  // playing frames the eat highlight lasts
 inline constexpr int SNAKE_START_CAPACITY = 16;
+inline constexpr int TURN_QUEUE_SIZE = 2;  // turns that can wait for their step
 
 // The player's snake. body[0] is the drawn head and the cell of every
 // collision test; position is what the next step adds direction to. The two
@@ -26,9 +27,18 @@ struct Snake {
     Vector2 *body;  // owned; capacity slots, the first length of them live
     int score;
     int eatFlash;
+    // Turns asked for and not yet taken, oldest first; one is taken per step.
+    Vector2 waitingTurns[TURN_QUEUE_SIZE];
+    int waitingTurnCount;
 };
 
 void InitSnake(Snake &snake);
+// Keeps a turn for a coming step. It is dropped when the queue is full or
+// when it is straight back or along the way the snake will already be
+// heading when its step comes.
+void QueueTurn(Snake &snake, Vector2 direction);
+// Before a step: the oldest waiting turn, if any, becomes the direction.
+void TakeWaitingTurn(Snake &snake);
 void MoveSnake(Snake &snake);
 void GrowSnake(Snake &snake);
 bool CheckCollision(Vector2 a, Vector2 b);

@@ -1,5 +1,6 @@
-// The playing screen: one pass per frame that reads the keys, steps the snake
-// on its timer, settles what the head meets, moves the skulls and draws.
+// The playing screen: one pass per frame that reads what the player asks
+// for, steps the snake on its timer, settles what the head meets, moves the
+// skulls and draws.
 #include "coilrush.h"
 #include "high_score.h"
 
@@ -8,22 +9,37 @@ namespace {
 constexpr float STEP = static_cast<float>(CELL_SIZE);
 constexpr float FAR_EDGE = static_cast<float>(SCREEN_SIZE - CELL_SIZE);  // last cell, 980
 
-// A turn is taken only across the current direction. The keys are read in a
-// fixed order and each sees what the keys before it left, so two keys in one
-// frame can reverse the snake (UP then LEFT while moving right).
-void HandleTurns(Snake &snake) {
-    if (IsKeyPressed(KEY_UP) && snake.direction.y == 0.0f) {
-        snake.direction = {0.0f, -STEP};
+Vector2 StepOf(Direction direction) {
+    switch (direction) {
+        case DIRECTION_UP:
+            return {0.0f, -STEP};
+        case DIRECTION_DOWN:
+            return {0.0f, STEP};
+        case DIRECTION_LEFT:
+            return {-STEP, 0.0f};
+        default:
+            return {STEP, 0.0f};
     }
-    if (IsKeyPressed(KEY_DOWN) && snake.direction.y == 0.0f) {
-        snake.direction = {0.0f, STEP};
+}
+
+// Turns wait for their steps in the order they were read.
+void HandleTurns(Snake &snake, const Intents &intents) {
+    for (int i = 0; i < intents.directionCount; i++) {
+        QueueTurn(snake, StepOf(intents.directions[i]));
     }
-    if (IsKeyPressed(KEY_LEFT) && snake.direction.x == 0.0f) {
-        snake.direction = {-STEP, 0.0f};
-    }
-    if (IsKeyPressed(KEY_RIGHT) && snake.direction.x == 0.0f) {
-        snake.direction = {STEP, 0.0f};
-    }
+}
+
+// Shown to a player who has touched the screen: a tap on it pauses, a swipe
+// that starts on it only turns.
+void DrawPauseControl() {
+    const Rectangle &c = PAUSE_CONTROL;
+    DrawRectangleRec(c, Color{80, 80, 80, 150});
+    const float barWidth = 20.0f;
+    const float barHeight = c.height * 0.5f;
+    const float top = c.y + (c.height - barHeight) / 2.0f;
+    const float middle = c.x + c.width / 2.0f;
+    DrawRectangleRec({middle - 1.75f * barWidth, top, barWidth, barHeight}, RAYWHITE);
+    DrawRectangleRec({middle + 0.75f * barWidth, top, barWidth, barHeight}, RAYWHITE);
 }
 
 // Only position wraps; body[0] keeps the outside cell for one step, so the
@@ -71,6 +87,7 @@ void EatFruits(GameState &state, const GameAssets &assets) {
 }
 
 void StepSnake(GameState &state, const GameAssets &assets) {
+    TakeWaitingTurn(state.snake);
     MoveSnake(state.snake);
     WrapPosition(state.snake);
     if (state.snake.body == nullptr) {
@@ -108,10 +125,11 @@ void RelocateSkulls(GameState &state) {
 
 void RunPlayingScreen(GameState &state, const GameAssets &assets) {
     DrawLevelBackground(assets, state.level);
-    if (IsKeyPressed(KEY_P)) {
+    const Intents intents = ReadIntents(state);
+    if (intents.pause) {
         state.currentScreen = PAUSED;  // from the next frame; this one plays on
     }
-    HandleTurns(state.snake);
+    HandleTurns(state.snake, intents);
     PromoteLevel(state);
     if (TimerFires(state.moveTimer, state.moveInterval)) {
         StepSnake(state, assets);
@@ -122,4 +140,7 @@ void RunPlayingScreen(GameState &state, const GameAssets &assets) {
     DrawFruits(assets, state.fruits);
     DrawSkulls(assets, state);
     DrawHud(state.snake.score, highScore, state.level);
+    if (state.controls.touchSeen) {
+        DrawPauseControl();
+    }
 }

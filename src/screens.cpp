@@ -1,5 +1,6 @@
 // The screens between games: the level menu, the pause screen and the
-// game-over screen. Each draws and handles its keys in one pass.
+// game-over screen. Each draws and handles what the player asks for in one
+// pass.
 #include "coilrush.h"
 #include "data_files.h"
 #include "high_score.h"
@@ -24,13 +25,65 @@ constexpr LevelButton LEVEL_BUTTONS[LEVEL_COUNT] = {
 };
 
 // A locked button never lights up: the best score is tested before the mouse.
-Color ButtonColor(int level) {
-    const LevelButton &button = LEVEL_BUTTONS[level - 1];
-    if (IsLevelUnlocked(level, highScore) &&
-        CheckCollisionPointRec(GetMousePosition(), button.bounds)) {
-        return button.hoverColor;
+bool PointerOnButton(Vector2 pointer, int level) {
+    return IsLevelUnlocked(level, highScore) &&
+           CheckCollisionPointRec(pointer, LEVEL_BUTTONS[level - 1].bounds);
+}
+
+// While the mouse leads, the button under it is lit, if any, as for mouse
+// players always; otherwise the highlight is.
+Color ButtonColor(const GameState &state, int level) {
+    const bool lit = state.pointerLeadsMenu ? PointerOnButton(state.controls.lastPointer, level)
+                                            : state.menuHighlight == level;
+    return lit ? LEVEL_BUTTONS[level - 1].hoverColor : LIGHTGRAY;
+}
+
+// The next unlocked level step levels away, round past the ends.
+int NextUnlockedLevel(int from, int step) {
+    int level = from;
+    for (int tries = 0; tries < LEVEL_COUNT; tries++) {
+        level = (level - 1 + step + LEVEL_COUNT) % LEVEL_COUNT + 1;
+        if (IsLevelUnlocked(level, highScore)) {
+            return level;
+        }
     }
-    return LIGHTGRAY;
+    return from;
+}
+
+void MoveHighlight(GameState &state, int step) {
+    state.menuHighlight = NextUnlockedLevel(state.menuHighlight, step);
+    state.pointerLeadsMenu = false;
+}
+
+void FollowPointer(GameState &state, const Intents &intents) {
+    if (!intents.pointerMoved) {
+        return;
+    }
+    state.pointerLeadsMenu = true;
+    for (int level = 1; level <= LEVEL_COUNT; level++) {
+        if (PointerOnButton(intents.pointer, level)) {
+            state.menuHighlight = level;
+        }
+    }
+}
+
+// Up and down, in the order read, then Tab; the pointer moving after a key
+// in the same frame still takes the lead.
+void HandleHighlight(GameState &state, const Intents &intents) {
+    if (!IsLevelUnlocked(state.menuHighlight, highScore)) {
+        state.menuHighlight = 1;
+    }
+    for (int i = 0; i < intents.directionCount; i++) {
+        if (intents.directions[i] == DIRECTION_UP) {
+            MoveHighlight(state, -1);
+        } else if (intents.directions[i] == DIRECTION_DOWN) {
+            MoveHighlight(state, 1);
+        }
+    }
+    if (intents.highlightStep != 0) {
+        MoveHighlight(state, intents.highlightStep);
+    }
+    FollowPointer(state, intents);
 }
 
 int TextX(const Rectangle &bounds, float offset) {
@@ -40,10 +93,10 @@ int TextY(const Rectangle &bounds) {
     return static_cast<int>(bounds.y + 15.0f);
 }
 
-void DrawLevelButtons() {
+void DrawLevelButtons(const GameState &state) {
     Color colors[LEVEL_COUNT];
     for (int level = 1; level <= LEVEL_COUNT; level++) {
-        colors[level - 1] = ButtonColor(level);
+        colors[level - 1] = ButtonColor(state, level);
     }
     for (int level = 1; level <= LEVEL_COUNT; level++) {
         DrawRectangleRec(LEVEL_BUTTONS[level - 1].bounds, colors[level - 1]);
@@ -63,17 +116,26 @@ void DrawLevelButtons() {
 }
 
 // Only the frame in which the left button goes down counts; the buttons do
-// not overlap, so one click starts at most one level.
-void HandleLevelClick(GameState &state) {
-    if (!IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
-        return;
-    }
-    const Vector2 click = GetMousePosition();
+// not overlap, so one click starts at most one level. A number key starts
+// its level at once, a confirming key the highlighted one; a frame starts
+// one game at most.
+int ChosenLevel(const GameState &state, const Intents &intents) {
     for (int level = 1; level <= LEVEL_COUNT; level++) {
-        if (IsLevelUnlocked(level, highScore) &&
-            CheckCollisionPointRec(click, LEVEL_BUTTONS[level - 1].bounds)) {
-            StartLevel(state, level);
+        if (intents.pointerPressed && PointerOnButton(intents.pointer, level)) {
+            return level;
         }
+    }
+    if (intents.chosenLevel != 0) {
+        return IsLevelUnlocked(intents.chosenLevel, highScore) ? intents.chosenLevel : 0;
+    }
+    return intents.startHighlighted ? state.menuHighlight : 0;
+}
+
+void HandleLevelChoice(GameState &state, const Intents &intents) {
+    const int level = ChosenLevel(state, intents);
+    if (level != 0) {
+        state.menuHighlight = level;
+        StartLevel(state, level);
     }
 }
 
@@ -91,27 +153,31 @@ void RecordBestScore(GameState &state) {
 }  // namespace
 
 void RunMenuScreen(GameState &state, const GameAssets &) {
+    const Intents intents = ReadIntents(state);
+    HandleHighlight(state, intents);
     const int titleWidth = MeasureText(TITLE, TITLE_FONT_SIZE);
     DrawText(TITLE, (SCREEN_SIZE - titleWidth) / 2, 320, TITLE_FONT_SIZE, DARKGREEN);
     DrawText("Choose a Level:", 400, 380, 30, BLACK);
-    DrawLevelButtons();
+    DrawLevelButtons(state);
     DrawText(TextFormat("High Score: %d", highScore), 420, 690, 25, DARKBLUE);
-    HandleLevelClick(state);
+    HandleLevelChoice(state, intents);
 }
 
 void RunPausedScreen(GameState &state, const GameAssets &) {
+    const Intents intents = ReadIntents(state);
     DrawText("PAUSED", 420, 460, 50, ORANGE);
     DrawText("Press P to Resume", 380, 520, 30, DARKGRAY);
     DrawText("Press M for Menu", 380, 560, 30, DARKGRAY);
-    if (IsKeyPressed(KEY_P)) {
+    if (intents.resume) {
         state.currentScreen = PLAYING;
     }
-    if (IsKeyPressed(KEY_M)) {
+    if (intents.toMenu) {
         state.currentScreen = MENU;  // tested last: M wins over P
     }
 }
 
 void RunGameOverScreen(GameState &state, const GameAssets &) {
+    const Intents intents = ReadIntents(state);
     DrawText(" GAME OVER ", 360, 460, 40, RED);
     DrawText(TextFormat("Your Score: %d", state.snake.score), 400, 510, 25, BLACK);
     RecordBestScore(state);
@@ -119,11 +185,11 @@ void RunGameOverScreen(GameState &state, const GameAssets &) {
         DrawText("NEW HIGH SCORE!", 380, 420, 30, GOLD);
     }
     DrawText(TextFormat("High Score: %d", highScore), 400, 540, 25, DARKGRAY);
-    DrawText("Press R to Restart or M for Menu", 340, 580, 20, GRAY);
-    if (IsKeyPressed(KEY_R)) {
+    DrawText(GAME_OVER_HINT, GAME_OVER_HINT_X, GAME_OVER_HINT_Y, GAME_OVER_HINT_SIZE, GRAY);
+    if (intents.restart) {
         RestartGame(state);
     }
-    if (IsKeyPressed(KEY_M)) {
+    if (intents.toMenu) {
         state.currentScreen = MENU;  // tested last: M wins over R
     }
 }

@@ -448,6 +448,66 @@ Vector2 GetMousePosition(void) {
     return TheMachine().input.mouse;
 }
 
+bool IsKeyDown(int key) {
+    const scripted::FrameInput &input = TheMachine().input;
+    return Contains(input.keys, key) || Contains(input.keysHeld, key);
+}
+
+namespace {
+
+const scripted::PadInput *FindPad(int gamepad) {
+    for (const scripted::PadInput &pad : TheMachine().input.pads) {
+        if (pad.pad == gamepad) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsGamepadAvailable(int gamepad) {
+    return FindPad(gamepad) != nullptr;
+}
+
+bool IsGamepadButtonPressed(int gamepad, int button) {
+    const scripted::PadInput *pad = FindPad(gamepad);
+    return pad != nullptr && Contains(pad->pressed, button);
+}
+
+bool IsGamepadButtonDown(int gamepad, int button) {
+    const scripted::PadInput *pad = FindPad(gamepad);
+    return pad != nullptr && (Contains(pad->pressed, button) || Contains(pad->down, button));
+}
+
+float GetGamepadAxisMovement(int gamepad, int axis) {
+    const scripted::PadInput *pad = FindPad(gamepad);
+    if (pad == nullptr || axis < 0 || axis >= static_cast<int>(std::size(pad->axes))) {
+        return 0.0f;
+    }
+    return pad->axes[axis];
+}
+
+int GetTouchPointCount(void) {
+    return static_cast<int>(TheMachine().input.touches.size());
+}
+
+Vector2 GetTouchPosition(int index) {
+    const std::vector<Vector2> &touches = TheMachine().input.touches;
+    if (index < 0 || index >= static_cast<int>(touches.size())) {
+        return {0.0f, 0.0f};
+    }
+    return touches[static_cast<std::size_t>(index)];
+}
+
+int GetScreenWidth(void) {
+    return TheMachine().windowWidth;
+}
+
+int GetScreenHeight(void) {
+    return TheMachine().windowHeight;
+}
+
 int GetRandomValue(int min, int max) {
     Machine &machine = TheMachine();
     int result = 0;

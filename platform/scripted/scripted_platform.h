@@ -24,9 +24,20 @@ namespace scripted {
 
 inline constexpr float kSixtiethOfASecond = 1.0f / 60.0f;
 
+// One gamepad as a frame sees it; raylib's button and axis numbers.
+struct PadInput {
+    int pad = 0;
+    std::vector<int> pressed;  // buttons that went down in this frame
+    std::vector<int> down;     // buttons held (pressed ones count as held too)
+    float axes[6] = {0, 0, 0, 0, 0, 0};
+};
+
 // Input of one frame, as the game sees it between two WindowShouldClose calls.
 struct FrameInput {
     std::vector<int> keys;          // keys that went down in this frame
+    std::vector<int> keysHeld;      // keys held (those in keys count as held too)
+    std::vector<PadInput> pads;     // the pads plugged in
+    std::vector<Vector2> touches;   // fingers on the screen, window coordinates
     Vector2 mouse = {0.0f, 0.0f};   // mouse position, window coordinates
     bool click = false;             // left mouse button went down in this frame
     std::vector<int> mouseButtons;  // other buttons that went down (besides click)

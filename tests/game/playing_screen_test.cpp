@@ -173,57 +173,93 @@ TEST_F(PlayingTest, ATurnWhileTheHeadIsOutsideTurnsFromTheWrappedPosition) {
 
 struct TurnCase {
     const char *name;
-    Vector2 direction;
-    std::vector<int> keys;
-    Vector2 expected;
+    Vector2 direction;                     // the snake's way at (500, 500)
+    std::vector<std::vector<int>> frames;  // keys per frame, all before the first step
+    std::vector<Vector2> cells;            // the head after each of the next steps
 };
 
-TEST_F(PlayingTest, TurnsAreTakenOnlyAcrossTheDirectionInUpDownLeftRightOrder) {
+// Turns wait for their steps, one per step, each judged against the way the
+// snake will be heading when its step comes; the keys of one frame are read
+// up, down, left, right.
+TEST_F(PlayingTest, QuickTurnsAreTakenOnePerStepAndNeverReverseTheSnake) {
+    const Vector2 right = {20, 0};
+    const Vector2 down = {0, 20};
+    const Vector2 left = {-20, 0};
     const TurnCase cases[] = {
-        {"along the axis is ignored", {20, 0}, {KEY_LEFT}, {20, 0}},
-        {"up and down: up wins", {20, 0}, {KEY_DOWN, KEY_UP}, {0, -20}},
-        {"left and right: left wins", {0, 20}, {KEY_RIGHT, KEY_LEFT}, {-20, 0}},
-        {"up then left reverses", {20, 0}, {KEY_UP, KEY_LEFT}, {-20, 0}},
-        {"moving down no single frame reverses", {0, 20}, {KEY_LEFT, KEY_UP}, {-20, 0}},
+        {"up then left", right, {{KEY_UP}, {KEY_LEFT}}, {{500, 480}, {480, 480}, {460, 480}}},
+        {"up and left in one frame", right, {{KEY_LEFT, KEY_UP}}, {{500, 480}, {480, 480}}},
+        {"down then right: one row down",
+         right,
+         {{KEY_DOWN}, {KEY_RIGHT}},
+         {{500, 520}, {520, 520}, {540, 520}}},
+        {"moving left, up then right",
+         left,
+         {{KEY_UP}, {KEY_RIGHT}},
+         {{500, 480}, {520, 480}, {540, 480}}},
+        {"moving down, left then up",
+         down,
+         {{KEY_LEFT}, {KEY_UP}},
+         {{480, 500}, {480, 480}, {480, 460}}},
+        {"up and down in one frame: up", right, {{KEY_DOWN, KEY_UP}}, {{500, 480}, {500, 460}}},
+        {"left and right in one frame: left",
+         down,
+         {{KEY_RIGHT, KEY_LEFT}},
+         {{480, 500}, {460, 500}}},
+        {"straight back is dropped", right, {{KEY_LEFT}}, {{520, 500}, {540, 500}}},
+        {"along the way is dropped", right, {{KEY_RIGHT}}, {{520, 500}, {540, 500}}},
+        {"back against a waiting turn is dropped",
+         right,
+         {{KEY_UP}, {KEY_DOWN}},
+         {{500, 480}, {500, 460}}},
+        {"a third turn finds no room",
+         right,
+         {{KEY_UP}, {KEY_LEFT}, {KEY_DOWN}},
+         {{500, 480}, {480, 480}, {460, 480}}},
+        {"W, A, S, D steer as the arrows",
+         right,
+         {{KEY_W}, {KEY_A}, {}, {}, {}, {KEY_S}},
+         {{500, 480}, {480, 480}, {480, 500}}},
     };
     StartGame();
     for (const TurnCase &c : cases) {
         SCOPED_TRACE(c.name);
         StartPlaying(1);
-        state.snake.direction = c.direction;
+        QueueQuietRandomValues();
+        PlaceSnake(500, 500, c.direction);
         state.moveTimer = 0.0f;
-        PlayFrameWithKeys(c.keys);
-        EXPECT_EQ(state.snake.direction.x, c.expected.x);
-        EXPECT_EQ(state.snake.direction.y, c.expected.y);
+        std::vector<Vector2> cells;
+        auto play = [&](const std::vector<int> &keys) {
+            const Vector2 before = Head();
+            PlayFrameWithKeys(keys);
+            if (Head().x != before.x || Head().y != before.y) {
+                cells.push_back(Head());
+            }
+        };
+        for (const std::vector<int> &keys : c.frames) {
+            play(keys);
+        }
+        for (int frame = 0; frame < 40 && cells.size() < c.cells.size(); frame++) {
+            play({});
+        }
+        EXPECT_EQ(state.currentScreen, PLAYING);
+        ASSERT_EQ(cells.size(), c.cells.size());
+        for (size_t step = 0; step < c.cells.size(); step++) {
+            EXPECT_EQ(cells[step].x, c.cells[step].x) << "step " << step + 1;
+            EXPECT_EQ(cells[step].y, c.cells[step].y) << "step " << step + 1;
+        }
     }
 }
 
-TEST_F(PlayingTest, ADoubleTurnInOneFrameReversesTheSnakeIntoItself) {
+TEST_F(PlayingTest, ATurnPressedInTheFrameOfAStepIsTakenByThatStep) {
     StartGame();
     StartPlaying(1);
-
-    PlayFrameWithKeys({KEY_UP, KEY_LEFT});
-    const RecordedFrame &fatal = PlayUntilStep();
-
-    EXPECT_EQ(state.currentScreen, GAME_OVER);
-    EXPECT_EQ(fatal.soundsPlayed, std::vector<std::string>{kGameOver});
-    EXPECT_NE(scripted::FindText(fatal, "Score: 0"), nullptr) << "the fatal frame is drawn whole";
-}
-
-TEST_F(PlayingTest, TwoTurnsInTwoFramesBeforeAStepReverseASnakeMovingDown) {
-    StartGame();
-    StartPlaying(1);
-    PlaceSnake(500, 300, {0, 20});
     state.moveTimer = 0.0f;
-
-    PlayFrameWithKeys({KEY_LEFT});  // across: taken, no step yet
-    PlayFrameWithKeys({KEY_UP});    // across the new direction: taken too
-    ASSERT_EQ(state.snake.direction.y, -20.0f);
-    const RecordedFrame &fatal = PlayUntilStep();
-
-    EXPECT_EQ(Head().y, 280.0f) << "straight back onto the neck";
-    EXPECT_EQ(state.currentScreen, GAME_OVER);
-    EXPECT_EQ(fatal.soundsPlayed, std::vector<std::string>{kGameOver});
+    PlayFrame();
+    PlayFrame();
+    PlayFrame();
+    PlayFrameWithKeys({KEY_DOWN});  // the fourth frame steps
+    EXPECT_EQ(Head().x, 500.0f);
+    EXPECT_EQ(Head().y, 520.0f);
 }
 
 TEST_F(PlayingTest, SeveralFruitsUnderTheHeadAreAllEatenInOneStep) {
@@ -263,8 +299,14 @@ TEST_F(PlayingTest, ASkullHitStillEatsTheFruitAndRunsTheSelfTest) {
 TEST_F(PlayingTest, ASkullHitThatIsAlsoASelfHitPlaysTheGameOverSoundTwice) {
     StartGame();
     StartPlaying(1);
-    state.skull1 = {{480, 480}, SKULL};  // covers the neck cell the reversal steps onto
-    PlayFrameWithKeys({KEY_UP, KEY_LEFT});
+    // Five segments coiled so that the next step down meets the tail's cell.
+    GrowSnake(state.snake);
+    GrowSnake(state.snake);
+    const Vector2 coil[] = {{500, 500}, {520, 500}, {520, 520}, {500, 520}, {480, 520}};
+    std::copy(std::begin(coil), std::end(coil), state.snake.body);
+    state.snake.position = {500, 500};
+    state.snake.direction = {0, 20};
+    state.skull1 = {{480, 520}, SKULL};  // covers that cell too
 
     const RecordedFrame &frame = PlayUntilStep();
 

@@ -1,5 +1,7 @@
 // The level menu: title, buttons that light up only when unlocked, locks,
 // best score and the click that starts a level.
+#include <algorithm>
+
 #include "game_fixture.h"
 
 namespace {
@@ -122,6 +124,100 @@ TEST_F(MenuTest, ClicksOutsideUnlockedButtonsAndHeldButtonsStartNothing) {
         EXPECT_EQ(state.currentScreen, MENU);
         EXPECT_EQ(state.level, 0);
     }
+}
+
+// The level whose button face is lit in a menu frame, 0 when none is; fails
+// the test when a face is neither LIGHTGRAY nor its own hover colour.
+int LitLevel(const RecordedFrame &frame) {
+    const Color hover[] = {RED, GREEN, PURPLE, BLUE};
+    const std::vector<DrawCall> faces = CallsOfKind(frame, DrawKind::RectangleRec);
+    EXPECT_EQ(faces.size(), 4u);
+    int lit = 0;
+    for (size_t i = 0; i < faces.size() && i < 4; i++) {
+        if (SameColor(faces[i].color, hover[i])) {
+            EXPECT_EQ(lit, 0) << "two buttons lit";
+            lit = static_cast<int>(i) + 1;
+        } else {
+            EXPECT_TRUE(SameColor(faces[i].color, LIGHTGRAY)) << "button " << i + 1;
+        }
+    }
+    return lit;
+}
+
+struct MenuKeysCase {
+    const char *name;
+    int bestScore;
+    std::vector<std::vector<int>> frames;  // keys per frame
+    std::vector<int> heldShift;            // frames (by index) with Shift held
+    int lit;                               // the lit level in the last frame
+    int started;                           // the level started, 0 for none
+};
+
+TEST_F(MenuTest, KeysMoveTheHighlightOverUnlockedLevelsAndStartALevel) {
+    const MenuKeysCase cases[] = {
+        {"the highlight starts on level 1", 500, {{}}, {}, 1, 0},
+        {"Return starts level 1", 0, {{KEY_ENTER}}, {}, 1, 1},
+        {"down passes locked levels", 0, {{KEY_DOWN}}, {}, 1, 0},
+        {"down, down", 300, {{KEY_DOWN}, {KEY_DOWN}}, {}, 3, 0},
+        {"down round past the last open level", 150, {{KEY_DOWN}, {KEY_DOWN}}, {}, 1, 0},
+        {"up round to the last open level", 300, {{KEY_UP}}, {}, 3, 0},
+        {"Tab, Tab, Tab", 500, {{KEY_TAB}, {KEY_TAB}, {KEY_TAB}}, {}, 4, 0},
+        {"Shift+Tab goes back", 500, {{KEY_TAB}, {KEY_TAB}, {KEY_TAB}}, {2}, 2, 0},
+        {"S moves down as the arrow does", 500, {{KEY_S}}, {}, 2, 0},
+        {"Space starts the highlighted level",
+         300,
+         {{KEY_DOWN}, {KEY_DOWN}, {KEY_SPACE}},
+         {},
+         3,
+         3},
+        {"keypad Enter starts it too", 150, {{KEY_DOWN}, {KEY_KP_ENTER}}, {}, 2, 2},
+        {"2 starts level 2 at once", 150, {{KEY_TWO}}, {}, 1, 2},
+        {"4 while locked does nothing", 300, {{KEY_FOUR}}, {}, 1, 0},
+        {"4 once open starts it", 500, {{KEY_FOUR}}, {}, 1, 4},
+        {"1 starts level 1", 0, {{KEY_ONE}}, {}, 1, 1},
+    };
+    for (const MenuKeysCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted::ResetPlatform();
+        std::filesystem::remove(workDir / "highscore.txt");
+        StartGame(c.bestScore);
+        RecordedFrame last;
+        for (size_t i = 0; i < c.frames.size(); i++) {
+            FrameInput input;
+            input.keys = c.frames[i];
+            if (std::find(c.heldShift.begin(), c.heldShift.end(), static_cast<int>(i)) !=
+                c.heldShift.end()) {
+                input.keysHeld = {KEY_LEFT_SHIFT};
+            }
+            last = PlayFrame(input);
+        }
+        EXPECT_EQ(LitLevel(last), c.lit);
+        EXPECT_EQ(state.currentScreen, c.started != 0 ? PLAYING : MENU);
+        EXPECT_EQ(state.level, c.started);
+        ShutDown(state, assets);
+        started = false;
+    }
+}
+
+TEST_F(MenuTest, TheMouseLightsWhatItIsOnAndTakesTheHighlightAlong) {
+    StartGame(300);
+    FrameInput input;
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 1);
+
+    input.mouse = kButtonCentres[2];
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 3) << "moved onto level 3";
+    input.mouse = {100, 100};
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 0) << "off the buttons nothing is lit, as before";
+    input.mouse = kButtonCentres[3];
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 0) << "locked level 4 never lights";
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 0) << "the mouse at rest still leads";
+
+    input.keys = {KEY_UP};
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 2) << "from level 3, where the mouse left it";
+    input.keys = {KEY_ENTER};
+    PlayFrame(input);
+    EXPECT_EQ(state.currentScreen, PLAYING);
+    EXPECT_EQ(state.level, 2);
 }
 
 TEST_F(MenuTest, TheTopLeftCornerOfAButtonCounts) {

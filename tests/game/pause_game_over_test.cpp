@@ -229,4 +229,119 @@ TEST_F(BetweenGamesTest, AGameLeftThroughThePauseMenuIsNeverComparedWithTheBest)
     EXPECT_FALSE(std::filesystem::exists(workDir / "highscore.txt"));
 }
 
+// Where a word of a drawn text lies: the middle of its characters from
+// `from` to `to`, measured as the game draws them.
+Vector2 WordCentre(const std::string &text, int x, int y, int size, size_t from, size_t to) {
+    const int left = MeasureText(text.substr(0, from).c_str(), size);
+    const int right = MeasureText(text.substr(0, to).c_str(), size);
+    return {static_cast<float>(x + (left + right) / 2), static_cast<float>(y + size / 2)};
+}
+
+const Vector2 kResumeWords = WordCentre("Press P to Resume", 380, 520, 30, 0, 17);
+const Vector2 kPausedMenuWords = WordCentre("Press M for Menu", 380, 560, 30, 0, 16);
+const Vector2 kRestartWord = WordCentre("Press R to Restart or M for Menu", 340, 580, 20, 11, 18);
+const Vector2 kMenuWord = WordCentre("Press R to Restart or M for Menu", 340, 580, 20, 28, 32);
+
+constexpr int PAD_A = GAMEPAD_BUTTON_RIGHT_FACE_DOWN;
+constexpr int PAD_B = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
+constexpr int PAD_BACK = GAMEPAD_BUTTON_MIDDLE_LEFT;
+constexpr int PAD_START = GAMEPAD_BUTTON_MIDDLE_RIGHT;
+
+FrameInput Keys(std::vector<int> keys) {
+    FrameInput input;
+    input.keys = std::move(keys);
+    return input;
+}
+
+FrameInput PadButton(int button, int pad = 0) {
+    FrameInput input;
+    input.pads = {scripted::PadInput{pad, {button}, {}, {}}};
+    return input;
+}
+
+FrameInput Tap(Vector2 where) {
+    FrameInput input;
+    input.mouse = where;
+    input.click = true;
+    return input;
+}
+
+struct ScreenInputCase {
+    const char *name;
+    GameScreen screen;
+    FrameInput input;
+    GameScreen next;
+};
+
+TEST_F(BetweenGamesTest, KeysPadButtonsAndTapsLeaveThePauseAndGameOverScreens) {
+    const ScreenInputCase cases[] = {
+        {"paused: Start resumes", PAUSED, PadButton(PAD_START), PLAYING},
+        {"paused: Start on a second pad", PAUSED, PadButton(PAD_START, 1), PLAYING},
+        {"paused: B goes to the menu", PAUSED, PadButton(PAD_B), MENU},
+        {"paused: Back goes to the menu", PAUSED, PadButton(PAD_BACK), MENU},
+        {"paused: A does nothing", PAUSED, PadButton(PAD_A), PAUSED},
+        {"paused: Escape does nothing", PAUSED, Keys({KEY_ESCAPE}), PAUSED},
+        {"paused: a tap on \"Press P to Resume\"", PAUSED, Tap(kResumeWords), PLAYING},
+        {"paused: a tap on \"Press M for Menu\"", PAUSED, Tap(kPausedMenuWords), MENU},
+        {"paused: a tap far off the texts", PAUSED, Tap({100, 900}), PAUSED},
+        {"game over: A restarts", GAME_OVER, PadButton(PAD_A), PLAYING},
+        {"game over: Start restarts", GAME_OVER, PadButton(PAD_START), PLAYING},
+        {"game over: B goes to the menu", GAME_OVER, PadButton(PAD_B), MENU},
+        {"game over: Back goes to the menu", GAME_OVER, PadButton(PAD_BACK), MENU},
+        {"game over: Escape does nothing", GAME_OVER, Keys({KEY_ESCAPE}), GAME_OVER},
+        {"game over: a tap on \"Restart\"", GAME_OVER, Tap(kRestartWord), PLAYING},
+        {"game over: a tap on \"Menu\"", GAME_OVER, Tap(kMenuWord), MENU},
+        {"game over: a tap on \" GAME OVER \"", GAME_OVER, Tap({480, 480}), GAME_OVER},
+    };
+    StartGame();
+    for (const ScreenInputCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EndGameWithScore(3);
+        state.currentScreen = c.screen;
+        PlayFrame(c.input);
+        EXPECT_EQ(state.currentScreen, c.next);
+        if (c.screen == GAME_OVER && c.next == PLAYING) {
+            EXPECT_EQ(state.level, 1) << "restarted at level 1";
+            EXPECT_EQ(state.snake.score, 0);
+        }
+    }
+}
+
+struct TargetCase {
+    const char *name;
+    GameScreen screen;
+    Vector2 word;
+    GameScreen next;
+};
+
+// 44 CSS pixels on a phone that shows the board 390 CSS pixels wide.
+constexpr float kFingerTall = 44.0f * 1000.0f / 390.0f;
+
+TEST_F(BetweenGamesTest, EveryTapTargetIsAFingerTallAroundItsWords) {
+    const TargetCase cases[] = {
+        {"Press P to Resume", PAUSED, kResumeWords, PLAYING},
+        {"Press M for Menu", PAUSED, kPausedMenuWords, MENU},
+        {"Restart", GAME_OVER, kRestartWord, PLAYING},
+        {"Menu", GAME_OVER, kMenuWord, MENU},
+    };
+    StartGame();
+    for (const TargetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        float top = -1.0f;
+        float bottom = -1.0f;
+        for (float y = 300.0f; y <= 800.0f; y += 1.0f) {
+            EndGameWithScore(0);
+            state.currentScreen = c.screen;
+            PlayFrame(Tap({c.word.x, y}));
+            if (state.currentScreen == c.next) {
+                top = top < 0.0f ? y : top;
+                bottom = y;
+            }
+        }
+        EXPECT_LE(top, c.word.y - 15.0f);
+        EXPECT_GE(bottom, c.word.y + 10.0f);
+        EXPECT_GE(bottom - top + 1.0f, kFingerTall);
+    }
+}
+
 }  // namespace

@@ -455,9 +455,9 @@ bool IsKeyDown(int key) {
 
 namespace {
 
-const scripted::PadInput *FindPad(int gamepad) {
-    for (const scripted::PadInput &pad : TheMachine().input.pads) {
-        if (pad.pad == gamepad) {
+const scripted::GamepadInput *FindPad(int gamepad) {
+    for (const scripted::GamepadInput &pad : TheMachine().input.gamepads) {
+        if (pad.gamepad == gamepad) {
             return &pad;
         }
     }
@@ -471,17 +471,17 @@ bool IsGamepadAvailable(int gamepad) {
 }
 
 bool IsGamepadButtonPressed(int gamepad, int button) {
-    const scripted::PadInput *pad = FindPad(gamepad);
-    return pad != nullptr && Contains(pad->pressed, button);
+    const scripted::GamepadInput *pad = FindPad(gamepad);
+    return pad != nullptr && Contains(pad->buttons, button);
 }
 
 bool IsGamepadButtonDown(int gamepad, int button) {
-    const scripted::PadInput *pad = FindPad(gamepad);
-    return pad != nullptr && (Contains(pad->pressed, button) || Contains(pad->down, button));
+    const scripted::GamepadInput *pad = FindPad(gamepad);
+    return pad != nullptr && (Contains(pad->buttons, button) || Contains(pad->buttonsHeld, button));
 }
 
 float GetGamepadAxisMovement(int gamepad, int axis) {
-    const scripted::PadInput *pad = FindPad(gamepad);
+    const scripted::GamepadInput *pad = FindPad(gamepad);
     if (pad == nullptr || axis < 0 || axis >= static_cast<int>(std::size(pad->axes))) {
         return 0.0f;
     }

@@ -24,19 +24,19 @@ namespace scripted {
 
 inline constexpr float kSixtiethOfASecond = 1.0f / 60.0f;
 
-// One gamepad as a frame sees it; raylib's button and axis numbers.
-struct PadInput {
-    int pad = 0;
-    std::vector<int> pressed;  // buttons that went down in this frame
-    std::vector<int> down;     // buttons held (pressed ones count as held too)
-    float axes[6] = {0, 0, 0, 0, 0, 0};
+// A gamepad plugged in during a frame, with its buttons and sticks.
+struct GamepadInput {
+    int gamepad = 0;                    // raylib's gamepad number
+    std::vector<int> buttons = {};      // buttons that went down in this frame
+    std::vector<int> buttonsHeld = {};  // buttons held
+    float axes[6] = {};                 // GAMEPAD_AXIS_LEFT_X .. GAMEPAD_AXIS_RIGHT_TRIGGER
 };
 
 // Input of one frame, as the game sees it between two WindowShouldClose calls.
 struct FrameInput {
     std::vector<int> keys;          // keys that went down in this frame
     std::vector<int> keysHeld;      // keys held (those in keys count as held too)
-    std::vector<PadInput> pads;     // the pads plugged in
+    std::vector<GamepadInput> gamepads;  // pads not listed are unplugged
     std::vector<Vector2> touches;   // fingers on the screen, window coordinates
     Vector2 mouse = {0.0f, 0.0f};   // mouse position, window coordinates
     bool click = false;             // left mouse button went down in this frame

@@ -38,17 +38,17 @@ class ControlsTest : public GameTest {
 
 FrameInput Stick(float x, float y, int pad = 0) {
     FrameInput input;
-    scripted::PadInput stick;
-    stick.pad = pad;
+    scripted::GamepadInput stick;
+    stick.gamepad = pad;
     stick.axes[GAMEPAD_AXIS_LEFT_X] = x;
     stick.axes[GAMEPAD_AXIS_LEFT_Y] = y;
-    input.pads = {stick};
+    input.gamepads = {stick};
     return input;
 }
 
 FrameInput PadButton(int button, int pad = 0) {
     FrameInput input;
-    input.pads = {scripted::PadInput{pad, {button}, {}, {}}};
+    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
     return input;
 }
 

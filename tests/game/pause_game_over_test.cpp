@@ -255,7 +255,7 @@ FrameInput Keys(std::vector<int> keys) {
 
 FrameInput PadButton(int button, int pad = 0) {
     FrameInput input;
-    input.pads = {scripted::PadInput{pad, {button}, {}, {}}};
+    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
     return input;
 }
 

@@ -214,21 +214,19 @@ def measured_run(server, always_present):
         game.keys("p")
         game.wait_for_picture(harness.PAUSED_BOX, lambda p: p.count(harness.ORANGE) > 100, "the pause screen")
         phases.append(phase(game, server, "paused"))
-        game.keys("p")
-        game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the playing screen")
-        if not game_over_showing(game):
-            harness.run_into_itself(game)
-        phases.append(phase(game, server, "game over"))
         game.keys("m")
         game.wait_for_picture(TITLE_BOX, lambda p: p.count(DARKGREEN) >= 300, "the menu")
         game.hover(500, 200)
         # Three skulls jumping every 4 s end about half the level-4 games
-        # within 11 s of a snake that only runs straight.
+        # within 11 s of a snake that only runs straight: the game measured
+        # on level 4 then ends by itself, and its game-over screen is next.
         for attempt in range(12):
             play = play_phase(game, server, "level 4", 4)
             if play is not None:
                 break
         phases.append(play)
+        game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100, "the level-4 game ending", 300)
+        phases.append(phase(game, server, "game over"))
         if None in phases:
             raise SystemExit("the snake died in every measured game")
         peak = status_kib(game.process.pid, "VmHWM")

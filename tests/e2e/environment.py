@@ -23,11 +23,12 @@ import traceback
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import e2e  # noqa: E402
 import harness  # noqa: E402
 from harness import (  # noqa: E402
     BUTTON_FACES_BOX, GOLD, HOVER_COLOURS, HUD_BOX, NEW_RECORD_BOX, PURPLE, Game, Sandbox,
     ScenarioFailure, ScenarioSkipped, XServer, button_centre, button_face_point, check,
-    expect_clean_exit, log, nobody_prefix, run_into_itself)
+    expect_clean_exit, log, nobody_prefix)
 from x11 import pixel_value  # noqa: E402
 
 MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the game has it
@@ -40,14 +41,19 @@ MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the ga
 
 
 
-def start_level_one(game):
+def click_level_one(game):
     """Clicks level 1 once the button has lit up under the mouse (SDL drops a
-    click that comes with the window's focus), then waits for the game."""
+    click that comes with the window's focus)."""
     game.hover(*button_centre(1))
     lit = pixel_value(HOVER_COLOURS[1])
     game.wait_for_picture(BUTTON_FACES_BOX, lambda p: p.at(*button_face_point(1)) == lit,
                           "level 1 lighting up under the mouse")
     game.xdotool("click", "1")
+
+
+def start_level_one(game):
+    """Clicks level 1, then waits for the game."""
+    click_level_one(game)
     game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the status lines of a game")
 
 
@@ -125,10 +131,10 @@ def stderr_closed_failed_save(args, run):
     if probe.returncode != 0:
         raise ScenarioSkipped("this user cannot run %s, or can write into the read-only folder" % args.game)
     closed_stderr = ["/bin/sh", "-c", 'exec "$@" 2>&-', "coilrush"]
-    game = run.start(args, run_as=run_as + closed_stderr)
+    game = run.start(args, run_as=run_as + closed_stderr,
+                     extra_env={"COILRUSH_SEED": str(e2e.SKULL_AHEAD_SEED)})
     harness.wait_for_menu(game, timeout=30)
-    start_level_one(game)
-    run_into_itself(game)
+    click_level_one(game)  # the snake runs into the skull ahead of it
     # The record is saved, and fails, in the first game-over frame; frames
     # with "NEW HIGH SCORE!" after it show the game went on drawing.
     game.wait_for_picture(NEW_RECORD_BOX, lambda p: p.count(GOLD) > 100, "\"NEW HIGH SCORE!\"")

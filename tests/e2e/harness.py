@@ -131,23 +131,6 @@ def wait_for_menu(game, timeout=15):
                                  "the menu title \"ZK COILRUSH\" in DARKGREEN", timeout)
 
 
-def run_into_itself(game):
-    """Up then back the way it came, in one tap pair: the three-segment snake
-    turns into its own neck. Only a pair that straddles a step turns it twice
-    instead (it then moves the other way, so the next pair reverses that)."""
-    for attempt in range(8):
-        game.keys("Up", "Left" if attempt % 2 == 0 else "Right")
-        try:
-            game.wait_for_picture(GAME_OVER_BOX, lambda p: p.count(RED) > 100,
-                                  "\" GAME OVER \"", timeout=1.0)
-            return
-        except ScenarioFailure:
-            if game.exit_status() is not None:
-                raise
-            log("tap pair %d turned the snake without ending the game" % (attempt + 1))
-    raise ScenarioFailure("eight tap pairs never ran the snake into itself")
-
-
 def expect_clean_exit(game, what):
     status = game.wait_exit(what)
     check(status == 0, "the game exited with status %s after %s" % (status, what))

@@ -53,7 +53,10 @@ GAME_DATA = ITEM_PICTURES + [
 ]
 # Colours the game itself draws over the board: the snake and the status text.
 GAME_DRAWN_COLOURS = {(0, 228, 48), (0, 117, 44), (255, 203, 0), (255, 161, 0), (200, 122, 255)}
-BOARD_SEED = "7"
+# The first game from the menu meets a skull in the snake's own row 37 steps
+# (about 2.5 s) ahead, before any skull jumps: the board shows long enough to
+# be checked, and the game then ends by itself.
+BOARD_SEED = "618"
 SCREEN_DEADLINE = 60
 EXIT_DEADLINE = 30
 
@@ -302,23 +305,13 @@ def show_level1_board(game, board):
     return game.wait_until(board_shown, "the level-1 board with fruit and skulls", SCREEN_DEADLINE)
 
 
-def end_game_by_turning_back(game, score_file, stored):
-    """Turns twice in one go until the best-score file changes: one of the two
-    pairs turns the snake back into its own body, whichever way it heads."""
-    turns = [("Up", "Left"), ("Down", "Right")]
-    sent = [0]
-
+def wait_for_record(game, score_file, stored):
+    """The snake runs into the skull ahead of it; the game over saves a record."""
     def record_saved():
         with open(score_file, "rb") as file:
             content = file.read()
-        if content != stored:
-            return content
-        game.keys(*turns[sent[0] % 2])
-        sent[0] += 1
-        time.sleep(0.3)
-        return None
-    content = game.wait_until(record_saved, "a record in " + score_file, SCREEN_DEADLINE)
-    return content, sent[0]
+        return content if content != stored else None
+    return game.wait_until(record_saved, "a record in " + score_file, SCREEN_DEADLINE)
 
 
 def step_play(paths):
@@ -343,10 +336,10 @@ def step_play(paths):
         game.wait_until(icon_shown, "the window's 64 x 64 icon", SCREEN_DEADLINE)
         share, items = show_level1_board(game, board)
         print("board shown: %.0f%% of the background samples, %d item pixels" % (share * 100, items))
-        content, pairs = end_game_by_turning_back(game, score_file, stored)
+        content = wait_for_record(game, score_file, stored)
         check(re.fullmatch(rb"[0-9]+", content) is not None,
               "the record file holds %r, not a score" % content)
-        print("record saved after %d double turns: %r" % (pairs, content))
+        print("record saved when the snake met the skull: %r" % content)
     play_on_own_display(paths.program(), folders, scratch, play)
 
     check(listing(folders["home"]) == [], "files written into HOME although XDG_DATA_HOME is set:"

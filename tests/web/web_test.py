@@ -9,9 +9,10 @@ Scenarios:
                       menu frame, pixel for pixel, for several stored best scores
   play_record_reload  a click starts level 1 (its first frame, pictures and
                       all, equal to the desktop's) and the music; the arrow keys
-                      steer; a double turn in one frame ends the game; the new
+                      steer; two turns in one frame are taken a step apiece;
+                      the snake runs into a skull; the new
                       record shows and is still there after a reload;
-                      Escape ends the game
+                      Escape does nothing on the menu and pauses a game
   missing_picture     with Skull.png missing from the site, level 1's first
                       frame shows the skull as the desktop's checkerboard,
                       pixel for pixel, and the console names the picture
@@ -61,6 +62,7 @@ PLACEHOLDER_LIGHT = (255, 0, 255, 255)  # the magenta of a missing picture's che
 HUD_SCORE_BOX = (10, 10, 200, 20)       # "Score: %d"
 GAME_OVER_BOX = (360, 460, 340, 40)     # " GAME OVER "
 NEW_RECORD_BOX = (380, 420, 300, 30)    # "NEW HIGH SCORE!"
+PAUSED_BOX = (420, 460, 200, 50)        # "PAUSED"
 LEVEL_1_BUTTON = (400, 440, 200, 50)
 
 # A board where the snake, going straight right from the start, eats a fruit
@@ -309,6 +311,10 @@ def press(browser, key):
     ActionChains(browser.driver).key_down(key).key_up(key).perform()
 
 
+def is_pause_screen(browser):
+    return count_colour(browser.pixels(PAUSED_BOX), ORANGE) >= 300
+
+
 def is_game_over_screen(browser):
     return (count_colour(browser.pixels((0, 990, 10, 10)), RAYWHITE) == 100 and
             count_colour(browser.pixels(GAME_OVER_BOX), RED) >= 300)
@@ -356,13 +362,32 @@ def scenario_play_record_reload(args, browser, site):
     check(head is not None and head[1] == turned[1] and head[0] > turned[0],
           "after RIGHT the head went from %s to %s" % (turned, head))
 
-    log("UP and LEFT in one frame turn the snake back into itself")
+    log("UP and LEFT in one frame: up one step, then left, never back into itself")
     ActionChains(browser.driver).key_down(Keys.ARROW_UP).key_down(Keys.ARROW_LEFT) \
         .key_up(Keys.ARROW_LEFT).key_up(Keys.ARROW_UP).perform()
-    # The keys count in the next frame, a step follows within four frames
-    # (level 1), and the game-over screen shows from the frame after it.
-    browser.run_frames(5)
-    check(is_game_over_screen(browser), "no game-over screen five frames after the double turn")
+    # The keys count in the next frame, and level 1 steps every four frames:
+    # eight frames are exactly two steps.
+    browser.run_frames(8)
+    turned = head_position(browser)
+    check(turned == [head[0] - 20, head[1] - 20], "after UP and LEFT the head went from %s to %s"
+          % (head, turned))
+
+    # On this board skull 1 lies at (700, 20) until its first jump, 4 s into
+    # the game: up the head's column to the skull's row, then left into it.
+    log("up to the skull's row and left into the skull")
+    press(browser, Keys.ARROW_UP)
+
+    def head_in_skull_row():
+        browser.run_frames(1)
+        head = head_position(browser)
+        return head is not None and head[1] == 40
+    browser.wait_until(head_in_skull_row, "the head reaching the skull's row")
+    press(browser, Keys.ARROW_LEFT)
+
+    def game_over():
+        browser.run_frames(1)
+        return is_game_over_screen(browser)
+    browser.wait_until(game_over, "the game-over screen once the head meets the skull")
     check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
     check(browser.run("""return !window.dispatchEvent(new KeyboardEvent('keydown',
               {code: 'ArrowDown', key: 'ArrowDown', cancelable: true}));"""),
@@ -378,13 +403,19 @@ def scenario_play_record_reload(args, browser, site):
     compare_frames(args.work, "reloaded-menu",
                    desktop_frame(args.desktop_frame, args.work, stored), browser.pixels())
 
-    log("Escape, the first key on this page, ends the game and starts no audio")
-    frames = browser.frames()
+    log("Escape, the first key on this page, leaves the menu as it is and starts no audio")
+    menu = browser.pixels()
     press(browser, Keys.ESCAPE)
     browser.run_frames(3)
-    check(browser.run("return CoilrushWeb.stopped") and browser.frames() == frames,
-          "the game ran on after Escape")
+    check(not browser.run("return CoilrushWeb.stopped"), "Escape stopped the game")
+    check(browser.pixels() == menu, "Escape changed the menu")
     check(audio_state(browser)["context"] is None, "Escape started the audio")
+
+    log("while playing, Escape pauses")
+    start_level_1(browser)
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(2)
+    check(is_pause_screen(browser), "no pause screen after Escape in a game")
 
 
 def scenario_missing_picture(args, browser, site):

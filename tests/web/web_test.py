@@ -65,6 +65,42 @@ NEW_RECORD_BOX = (380, 420, 300, 30)    # "NEW HIGH SCORE!"
 PAUSED_BOX = (420, 460, 200, 50)        # "PAUSED"
 LEVEL_1_BUTTON = (400, 440, 200, 50)
 
+# A board where the first game's skull lies in the snake's row ten steps
+# ahead: the game ends by itself within 40 frames of level 1.
+SKULL_AHEAD_SEED = 709
+
+# A phone held upright: the square board is 390 CSS pixels wide.
+PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
+PAUSE_CONTROL_BAR = (880, 50, 30, 60)   # the left bar of the touch pause button
+TITLE_BOX = (200, 320, 600, 50)         # "ZK COILRUSH"
+
+# A stand-in gamepad in the page, unplugged until the test plugs it in: the
+# Gamepad API's standard mapping, buttons and sticks set by the test.
+STAND_IN_PAD = """
+(() => {
+  const pad = {id: 'stand-in pad', index: 0, mapping: 'standard', connected: true,
+               timestamp: 0, axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+  const state = {plugged: false};
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {configurable: true,
+      value: () => [state.plugged ? pad : null, null, null, null]});
+  window.standInPad = {
+    plug() {
+      state.plugged = true;
+      const event = new Event('gamepadconnected');
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    },
+    button(index, down) {
+      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+    },
+    axis(index, value) { pad.axes[index] = value; },
+  };
+})();
+"""
+PAD_A, PAD_B, PAD_BACK, PAD_START = 0, 1, 8, 9      # standard mapping
+PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT = 12, 13, 14, 15
+
 # A board where the snake, going straight right from the start, eats a fruit
 # within a second and meets no skull for long after.
 PLAY_SEED = 21
@@ -142,8 +178,11 @@ class SiteServer:
 
 
 class Browser:
-    def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=()):
+    def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=(),
+                 phone=False):
         options = Options()
+        if phone:
+            options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE})
         for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                          "--disable-dev-shm-usage", "--no-first-run",
                          "--window-size=%d,%d" % (width, height),
@@ -448,10 +487,175 @@ def scenario_missing_picture(args, browser, site):
     browser.console = [entry for entry in browser.console if entry not in about_skull]
 
 
+# ---- Touch and gamepads ----------------------------------------------------
+
+
+def page_point(browser, x, y):
+    """The page's CSS pixel over the game's point (x, y)."""
+    return browser.run("""
+        const box = CoilrushWeb.canvas.getBoundingClientRect();
+        return [box.left + arguments[0] * box.width / 1000, box.top + arguments[1] * box.height / 1000];
+    """, x, y)
+
+
+def touch(browser, kind, point=None):
+    points = [] if point is None else [{"x": point[0], "y": point[1], "id": 1}]
+    browser.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+def tap(browser, x, y):
+    """A finger down on the game's point (x, y) for a frame, then up, and
+    the frame that reads the tap."""
+    touch(browser, "touchStart", page_point(browser, x, y))
+    browser.run_frames(1)
+    touch(browser, "touchEnd")
+    browser.run_frames(2)
+
+
+def swipe(browser, points):
+    """One stroke through the game's points, a frame at each."""
+    touch(browser, "touchStart", page_point(browser, *points[0]))
+    browser.run_frames(1)
+    for point in points[1:]:
+        touch(browser, "touchMove", page_point(browser, *point))
+        browser.run_frames(1)
+    touch(browser, "touchEnd")
+
+
+def is_playing_screen(browser):
+    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
+
+
+def is_menu(browser):
+    return count_colour(browser.pixels(TITLE_BOX), DARKGREEN) >= 300
+
+
+def wait_frames_until(browser, test, what, limit=120):
+    for _ in range(limit):
+        if test(browser):
+            return
+        browser.run_frames(1)
+    check(test(browser), "no %s within %d frames" % (what, limit))
+
+
+def scenario_touch_play(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    browser.run_frames(1)
+    check(browser.run("return window.innerWidth") == PHONE["width"], "not a phone-sized page")
+
+    log("a tap on level 1 starts it; the touch pause button shows")
+    tap(browser, 500, 465)
+    check(is_playing_screen(browser), "no game after a tap on level 1")
+    check(count_colour(browser.pixels(PAUSE_CONTROL_BAR), RAYWHITE) > 1000, "no touch pause button")
+
+    log("a swipe down turns the snake down")
+    head = head_position(browser)
+    swipe(browser, [(500, 700), (500, 760), (500, 820)])
+    browser.run_frames(8)
+    turned = head_position(browser)
+    check(turned is not None and turned[1] > head[1],
+          "after a swipe down the head went from %s to %s" % (head, turned))
+
+    log("a stroke left then up, inside one step: both turns, a step apiece")
+    # Just after a step, with the next one four frames away: the stroke's
+    # two swipes come in its second and third frames.
+    wait_frames_until(browser, lambda b: head_position(b) != turned, "a step")
+    head = head_position(browser)
+    swipe(browser, [(600, 700), (500, 700), (500, 600)])
+    browser.run_frames(8)
+    check(head_position(browser) == [head[0] - 20, head[1] - 20],
+          "after the stroke the head went from %s to %s" % (head, head_position(browser)))
+    check(browser.run("return window.scrollX === 0 && window.scrollY === 0 && "
+                      "(!window.visualViewport || window.visualViewport.scale === 1)"),
+          "the page scrolled or zoomed under the finger")
+
+    log("the pause button pauses; \"Press P to Resume\" resumes")
+    tap(browser, 925, 80)
+    check(is_pause_screen(browser), "no pause screen after a tap on the pause button")
+    tap(browser, 506, 535)
+    check(is_playing_screen(browser), "no game after a tap on \"Press P to Resume\"")
+    log("\"Press M for Menu\" leads to the menu")
+    tap(browser, 925, 80)
+    tap(browser, 497, 575)
+    check(is_menu(browser), "no menu after a tap on \"Press M for Menu\"")
+
+    log("a lost game: a tap on \"Restart\" plays again, on \"Menu\" leads to the menu")
+    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
+    browser.run_frames(1)
+    tap(browser, 500, 465)
+    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+    tap(browser, 478, 590)  # on "Restart", drawn from x 444 to 512
+    check(is_playing_screen(browser), "no game after a tap on \"Restart\"")
+    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
+    browser.run_frames(1)
+    tap(browser, 500, 465)
+    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+    tap(browser, 625, 590)  # on "Menu", drawn from x 604 to 646
+    check(is_menu(browser), "no menu after a tap on \"Menu\"")
+
+
+def pad_press(browser, button):
+    """The stand-in pad's button down for a frame, then up for a frame."""
+    browser.run("standInPad.button(arguments[0], true)", button)
+    browser.run_frames(1)
+    browser.run("standInPad.button(arguments[0], false)", button)
+    browser.run_frames(1)
+
+
+def scenario_gamepad_play(args, browser, site):
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": STAND_IN_PAD})
+    browser.open(site.url + "?seed=%d" % PLAY_SEED)
+    browser.run_frames(2)
+
+    log("a pad plugged in while the game runs starts level 1 with A")
+    browser.run("standInPad.plug()")
+    pad_press(browser, PAD_A)
+    browser.run_frames(1)
+    check(is_playing_screen(browser), "no game after A on the menu")
+
+    log("the left stick turns the snake down, once per push; the d-pad turns it right")
+    head = head_position(browser)
+    browser.run("standInPad.axis(1, 0.9)")
+    browser.run_frames(12)
+    turned = head_position(browser)
+    check(turned is not None and turned[1] > head[1],
+          "after the stick the head went from %s to %s" % (head, turned))
+    browser.run("standInPad.axis(1, 0)")
+    pad_press(browser, PAD_RIGHT)
+    browser.run_frames(8)
+    moved = head_position(browser)
+    check(moved is not None and moved[0] > turned[0],
+          "after the d-pad the head went from %s to %s" % (turned, moved))
+
+    log("Start pauses and resumes; B leads to the menu")
+    pad_press(browser, PAD_START)
+    check(is_pause_screen(browser), "no pause screen after Start")
+    pad_press(browser, PAD_START)
+    check(is_playing_screen(browser), "no game after Start on the pause screen")
+    pad_press(browser, PAD_START)
+    pad_press(browser, PAD_B)
+    check(is_menu(browser), "no menu after B on the pause screen")
+
+    log("after a lost game A restarts and Back leads to the menu")
+    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
+    browser.run_frames(1)
+    browser.run("standInPad.plug()")
+    pad_press(browser, PAD_START)  # Start picks the lit level too
+    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+    pad_press(browser, PAD_A)
+    check(is_playing_screen(browser), "no game after A on the game-over screen")
+    pad_press(browser, PAD_START)
+    pad_press(browser, PAD_BACK)
+    check(is_menu(browser), "no menu after Back on the pause screen")
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
     "missing_picture": scenario_missing_picture,
+    "touch_play": scenario_touch_play,
+    "gamepad_play": scenario_gamepad_play,
 }
 
 
@@ -470,7 +674,8 @@ def main():
     browser = None
     try:
         browser = Browser(args.chromedriver, profile, *((800, 600) if args.scenario != "first_frame"
-                                                         else (1000, 1000)))
+                                                         else (1000, 1000)),
+                          phone=args.scenario == "touch_play")
         SCENARIOS[args.scenario](args, browser, site)
         browser.check_console()
         log("passed")

@@ -94,16 +94,6 @@ Direction NewStickPush(ControlsTracking &tracking, int pad) {
     return held;
 }
 
-// How many board pixels one pixel of the window covers: the board is shown
-// as the largest square the window holds.
-float BoardPixelsPerScreenPixel() {
-    const int shortSide = std::min(GetScreenWidth(), GetScreenHeight());
-    if (shortSide <= 0) {
-        return 1.0f;
-    }
-    return static_cast<float>(SCREEN_SIZE) / static_cast<float>(shortSide);
-}
-
 // A swipe is measured from where the finger went down, or from where its
 // last swipe was counted, so one stroke with a corner turns twice.
 Direction NewSwipe(ControlsTracking &tracking) {
@@ -120,8 +110,7 @@ Direction NewSwipe(ControlsTracking &tracking) {
     }
     const float dx = finger.x - tracking.swipeStart.x;
     const float dy = finger.y - tracking.swipeStart.y;
-    const float reach = SWIPE_SCREEN_PIXELS * BoardPixelsPerScreenPixel();
-    if (std::fabs(dx) < reach && std::fabs(dy) < reach) {
+    if (std::fabs(dx) < SWIPE_BOARD_PIXELS && std::fabs(dy) < SWIPE_BOARD_PIXELS) {
         return DIRECTION_NONE;
     }
     tracking.swipeStart = finger;

@@ -20,8 +20,9 @@ inline constexpr int MAX_DIRECTIONS_PER_FRAME = 6;  // four keys, a stick, a swi
 // dead zone never turns the snake twice.
 inline constexpr float STICK_PUSHED = 0.5f;
 inline constexpr float STICK_RELEASED = 0.3f;
-// A finger that has moved this far on the screen, in screen pixels, swipes.
-inline constexpr float SWIPE_SCREEN_PIXELS = 30.0f;
+// A finger that has moved this far over the board swipes: 30 CSS pixels on
+// a phone held upright, which shows the board 390 CSS pixels wide.
+inline constexpr float SWIPE_BOARD_PIXELS = 30.0f * 1000.0f / 390.0f;
 
 // What the devices did in earlier frames: a stick push counts once, a swipe
 // is measured from where the finger went down.

@@ -544,16 +544,7 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
     Record(call);
 }
 
-// ---- raylib.h: window size and random numbers ------------------------------
-
-int GetScreenWidth(void) {
-    return TheMachine().windowWidth;
-}
-
-int GetScreenHeight(void) {
-    return TheMachine().windowHeight;
-}
-
+// ---- raylib.h: random numbers ----------------------------------------------
 
 int GetRandomValue(int min, int max) {
     Machine &machine = TheMachine();

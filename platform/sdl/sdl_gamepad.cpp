@@ -60,12 +60,15 @@ int RaylibButton(Uint8 sdlButton) {
 
 // SDL's axes come in the order of raylib's: left x, left y, right x,
 // right y, left trigger, right trigger.
-static_assert(SDL_CONTROLLER_AXIS_LEFTX == GAMEPAD_AXIS_LEFT_X &&
-              SDL_CONTROLLER_AXIS_LEFTY == GAMEPAD_AXIS_LEFT_Y &&
-              SDL_CONTROLLER_AXIS_RIGHTX == GAMEPAD_AXIS_RIGHT_X &&
-              SDL_CONTROLLER_AXIS_RIGHTY == GAMEPAD_AXIS_RIGHT_Y &&
-              SDL_CONTROLLER_AXIS_TRIGGERLEFT == GAMEPAD_AXIS_LEFT_TRIGGER &&
-              SDL_CONTROLLER_AXIS_TRIGGERRIGHT == GAMEPAD_AXIS_RIGHT_TRIGGER);
+constexpr bool SameAxis(SDL_GameControllerAxis sdlAxis, GamepadAxis raylibAxis) {
+    return static_cast<int>(sdlAxis) == static_cast<int>(raylibAxis);
+}
+static_assert(SameAxis(SDL_CONTROLLER_AXIS_LEFTX, GAMEPAD_AXIS_LEFT_X) &&
+              SameAxis(SDL_CONTROLLER_AXIS_LEFTY, GAMEPAD_AXIS_LEFT_Y) &&
+              SameAxis(SDL_CONTROLLER_AXIS_RIGHTX, GAMEPAD_AXIS_RIGHT_X) &&
+              SameAxis(SDL_CONTROLLER_AXIS_RIGHTY, GAMEPAD_AXIS_RIGHT_Y) &&
+              SameAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, GAMEPAD_AXIS_LEFT_TRIGGER) &&
+              SameAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, GAMEPAD_AXIS_RIGHT_TRIGGER));
 
 float AxisValue(Sint16 value) {
     return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);

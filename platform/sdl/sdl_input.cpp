@@ -88,6 +88,9 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
 }
 
 void HandleEvent(const SDL_Event &event) {
+    if (sdlplatform::HandleGamepadEvent(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             Platform().video.shouldClose = true;

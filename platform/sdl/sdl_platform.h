@@ -62,6 +62,12 @@ PlatformState &Platform();
 // Input (sdl_input.cpp): the pending events, up to a bound, into the shared
 // input state.
 void PollInputEvents();
+// Game controllers (sdl_gamepad.cpp): started with the window, stopped with
+// it; HandleGamepadEvent takes the controller events and says whether the
+// event was one.
+void StartGamepads();
+void StopGamepads();
+bool HandleGamepadEvent(const SDL_Event &event);
 
 // Video (sdl_video.cpp): frees every texture still loaded.
 void DestroyAllTextures();

@@ -186,6 +186,7 @@ void InitWindow(int width, int height, const char *title) {
     sdlplatform::SetUpFrameTarget();
     SDL_SetRenderDrawBlendMode(video.renderer, SDL_BLENDMODE_BLEND);
     ResetInput();
+    sdlplatform::StartGamepads();
 
     auto &timing = Platform().timing;
     const std::int64_t now = ReadPerformanceCounter(nullptr);
@@ -225,6 +226,7 @@ void CloseWindow(void) {
     if (state.timing.frameLog != nullptr) {
         std::fclose(state.timing.frameLog);
     }
+    sdlplatform::StopGamepads();
     state = sdlplatform::PlatformState{};
     ResetInput();
     IMG_Quit();

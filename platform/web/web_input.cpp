@@ -13,11 +13,19 @@ EM_JS(void, AddBrowserGameKey, (const char *code, int letter, int key), {
     CoilrushWeb.addGameKey(code ? UTF8ToString(code) : null,
                            letter ? String.fromCharCode(letter) : null, key);
 });
+
+EM_JS(void, PollBrowserGamepads, (), {
+    CoilrushWeb.pollGamepads();
+});
 // clang-format on
 
 }  // namespace
 
 namespace webplatform {
+
+void PollGamepads() {
+    PollBrowserGamepads();
+}
 
 void HandOverGameKeys() {
     for (const GameKey &gameKey : GameKeys()) {

@@ -65,6 +65,7 @@ void RunFrames(int count) {
             break;
         }
         webplatform::SetDrawingShown(frame == count - 1);
+        webplatform::PollGamepads();
         RunFrame(game.state, game.assets);
         game.framesRun++;
         KeepBestScore();

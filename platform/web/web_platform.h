@@ -22,6 +22,9 @@ struct PlatformState {
 PlatformState &Platform();
 
 // Gives the browser's listeners the game's key list (web_input.cpp).
+// Hands over what the gamepads did since the last call (web_gamepad.js);
+// called before each frame.
+void PollGamepads();
 void HandOverGameKeys();
 // The name the page fetched a picture or sound by: fileName without "./" or
 // a leading slash.

@@ -68,8 +68,10 @@ bool IsWindowReady(void) {
     return Platform().windowOpen;
 }
 
+// As raylib in a browser: no key closes the game, which would leave a dead
+// page; Escape is the game's to read.
 bool WindowShouldClose(void) {
-    return !Platform().windowOpen || WasExitKeyPressed();
+    return !Platform().windowOpen;
 }
 
 void CloseWindow(void) {

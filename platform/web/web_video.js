@@ -17,6 +17,8 @@ Object.assign(CoilrushWeb, {
     CoilrushWeb.context.imageSmoothingEnabled = false;
     CoilrushWeb.fillStyleKey = -1;
     CoilrushWeb.listenForInput(canvas);
+    CoilrushWeb.listenForTouch(canvas);
+    CoilrushWeb.listenForGamepads();
   },
 
   setFill: function(r, g, b, a) {

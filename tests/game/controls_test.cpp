@@ -154,18 +154,20 @@ struct SwipeCase {
     std::vector<Vector2> cells;  // the head at the next steps, moving right from (500, 500)
 };
 
-TEST_F(ControlsTest, SwipesOfThirtyPixelsTurnTheSnakeTheWayTheyMostlyGo) {
+// 30 CSS pixels on a phone that shows the board 390 CSS pixels wide are
+// 76.9 board pixels.
+TEST_F(ControlsTest, SwipesOfThirtyCssPixelsTurnTheSnakeTheWayTheyMostlyGo) {
     const SwipeCase cases[] = {
-        {"29 pixels down is a tap, not a swipe",
-         {Finger(300, 700), Finger(300, 729), {}},
+        {"76 board pixels down is short of a swipe",
+         {Finger(300, 700), Finger(300, 776), {}},
          {{520, 500}, {540, 500}}},
-        {"30 pixels down turns down", {Finger(300, 700), Finger(300, 730), {}}, {{500, 520}}},
-        {"mostly up", {Finger(300, 700), Finger(340, 650), {}}, {{500, 480}}},
+        {"77 board pixels down turns down", {Finger(300, 700), Finger(300, 777), {}}, {{500, 520}}},
+        {"mostly up", {Finger(300, 700), Finger(360, 620), {}}, {{500, 480}}},
         {"a stroke up and then left turns twice",
-         {Finger(300, 700), Finger(300, 660), Finger(250, 660), {}},
+         {Finger(300, 700), Finger(300, 600), Finger(200, 600), {}},
          {{500, 480}, {480, 480}}},
-        {"two swipes in one step queue",
-         {Finger(300, 700), Finger(300, 640), {}, Finger(600, 300), Finger(550, 300)},
+        {"two swipes in a row queue",
+         {Finger(300, 700), Finger(300, 600), {}, Finger(600, 300), Finger(500, 300)},
          {{500, 480}, {480, 480}}},
         {"a finger held still does nothing",
          {Finger(300, 700), Finger(300, 700), Finger(300, 700), Finger(300, 700)},
@@ -202,7 +204,7 @@ TEST_F(ControlsTest, ThePauseControlShowsAfterATouchAndOnlyATapOnItPauses) {
 
     EXPECT_TRUE(DrawsPauseControl(PlayFrame(Finger(control.x, control.y))));
     // A swipe that starts on the control turns and does not pause.
-    PlayFrame(Finger(control.x, control.y + 60));
+    PlayFrame(Finger(control.x, control.y + 90));
     PlayFrame();
     FramesUntilStep();
     EXPECT_EQ(state.currentScreen, PLAYING);

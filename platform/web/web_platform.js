@@ -40,6 +40,8 @@ var CoilrushWeb = {
   },
 };
 
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() { CoilrushWeb.preloadAssets(COILRUSH_ASSET_FILES); });
 // A page address with ?seed=N hands N to the game as COILRUSH_SEED, which the
 // game reads at start-up by its own rules, as on the desktop.
 Module['preRun'].push(function() {

@@ -1,11 +1,10 @@
 // Touch: every finger on the canvas is handed to the game's one input state
-// (web_input.cpp), where the game reads swipes from it; a short touch that
-// hardly moved is a tap, handed over as a left click where it ended. The
+// (web_input.cpp), where the game reads swipes from it; a touch that hardly
+// moved is a tap, handed over as a left click where it ended. The
 // page itself never scrolls, zooms or pulls to refresh under a finger.
 Object.assign(CoilrushWeb, {
   TAP_MOVE_LIMIT_CSS: 10,  // a finger that moved further is not tapping
-  TAP_TIME_LIMIT_MS: 500,
-  touches: {},  // Touch.identifier -> where and when it went down (CSS pixels)
+  touches: {},  // Touch.identifier -> where it went down (CSS pixels)
 
   keepPageStill: function(canvas) {
     [document.documentElement, document.body, canvas].forEach(function(element) {
@@ -42,8 +41,7 @@ Object.assign(CoilrushWeb, {
   isTap: function(touch, start) {
     var dx = touch.clientX - start.x;
     var dy = touch.clientY - start.y;
-    return Math.max(Math.abs(dx), Math.abs(dy)) <= CoilrushWeb.TAP_MOVE_LIMIT_CSS &&
-        performance.now() - start.at <= CoilrushWeb.TAP_TIME_LIMIT_MS && !start.moved;
+    return Math.max(Math.abs(dx), Math.abs(dy)) <= CoilrushWeb.TAP_MOVE_LIMIT_CSS && !start.moved;
   },
 
   listenForTouch: function(canvas) {
@@ -51,8 +49,7 @@ Object.assign(CoilrushWeb, {
     canvas.addEventListener('touchstart', function(event) {
       if (event.cancelable) event.preventDefault();
       Array.prototype.forEach.call(event.changedTouches, function(touch) {
-        CoilrushWeb.touches[touch.identifier] =
-            {x: touch.clientX, y: touch.clientY, at: performance.now(), moved: false};
+        CoilrushWeb.touches[touch.identifier] = {x: touch.clientX, y: touch.clientY, moved: false};
         CoilrushWeb.feedTouch('Start', touch);
       });
     }, {passive: false});
@@ -66,14 +63,14 @@ Object.assign(CoilrushWeb, {
     }, {passive: false});
     function ended(event, tapping) {
       if (event.cancelable) event.preventDefault();
-      // Browsers let audio start from the end of a touch, not its start.
-      if (tapping) CoilrushWeb.startAudio();
       Array.prototype.forEach.call(event.changedTouches, function(touch) {
         var start = CoilrushWeb.touches[touch.identifier];
         delete CoilrushWeb.touches[touch.identifier];
         Module['_CoilrushWebTouchEnd'](touch.identifier);
         if (tapping && start && CoilrushWeb.isTap(touch, start)) CoilrushWeb.tapAt(touch);
       });
+      // Browsers let audio start from the end of a touch, not its start.
+      if (tapping) CoilrushWeb.startAudio();
     }
     canvas.addEventListener('touchend', function(event) { ended(event, true); }, {passive: false});
     canvas.addEventListener('touchcancel', function(event) { ended(event, false); },

@@ -16,6 +16,10 @@ Scenarios:
   missing_picture     with Skull.png missing from the site, level 1's first
                       frame shows the skull as the desktop's checkerboard,
                       pixel for pixel, and the console names the picture
+  every_key           every key the game reads, pressed alone, does its own
+                      visible thing: each arrow turns the snake its way, P
+                      pauses and resumes, M and R leave the pause and
+                      game-over screens, Escape ends the game
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -62,17 +66,16 @@ PLACEHOLDER_LIGHT = (255, 0, 255, 255)  # the magenta of a missing picture's che
 HUD_SCORE_BOX = (10, 10, 200, 20)       # "Score: %d"
 GAME_OVER_BOX = (360, 460, 340, 40)     # " GAME OVER "
 NEW_RECORD_BOX = (380, 420, 300, 30)    # "NEW HIGH SCORE!"
-PAUSED_BOX = (420, 460, 200, 50)        # "PAUSED"
 LEVEL_1_BUTTON = (400, 440, 200, 50)
 
-# A board where the first game's skull lies in the snake's row ten steps
-# ahead: the game ends by itself within 40 frames of level 1.
-SKULL_AHEAD_SEED = 709
+# A board where the first game's skull lies in the snake's row 7 steps
+# ahead, and after R the restarted game's 8 steps ahead: each ends by itself
+# within 40 frames of level 1.
+SKULL_AHEAD_SEED = 12344
 
 # A phone held upright: the square board is 390 CSS pixels wide.
 PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
 PAUSE_CONTROL_BAR = (880, 50, 30, 60)   # the left bar of the touch pause button
-TITLE_BOX = (200, 320, 600, 50)         # "ZK COILRUSH"
 
 # A stand-in gamepad in the page, unplugged until the test plugs it in: the
 # Gamepad API's standard mapping, buttons and sticks set by the test.
@@ -350,10 +353,6 @@ def press(browser, key):
     ActionChains(browser.driver).key_down(key).key_up(key).perform()
 
 
-def is_pause_screen(browser):
-    return count_colour(browser.pixels(PAUSED_BOX), ORANGE) >= 300
-
-
 def is_game_over_screen(browser):
     return (count_colour(browser.pixels((0, 990, 10, 10)), RAYWHITE) == 100 and
             count_colour(browser.pixels(GAME_OVER_BOX), RED) >= 300)
@@ -454,7 +453,7 @@ def scenario_play_record_reload(args, browser, site):
     start_level_1(browser)
     press(browser, Keys.ESCAPE)
     browser.run_frames(2)
-    check(is_pause_screen(browser), "no pause screen after Escape in a game")
+    check(shows_pause_screen(browser), "no pause screen after Escape in a game")
 
 
 def scenario_missing_picture(args, browser, site):
@@ -522,14 +521,6 @@ def swipe(browser, points):
     touch(browser, "touchEnd")
 
 
-def is_playing_screen(browser):
-    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
-
-
-def is_menu(browser):
-    return count_colour(browser.pixels(TITLE_BOX), DARKGREEN) >= 300
-
-
 def wait_frames_until(browser, test, what, limit=120):
     for _ in range(limit):
         if test(browser):
@@ -546,7 +537,7 @@ def scenario_touch_play(args, browser, site):
 
     log("a tap on level 1 starts it; the touch pause button shows")
     tap(browser, 500, 465)
-    check(is_playing_screen(browser), "no game after a tap on level 1")
+    check(shows_playing_screen(browser), "no game after a tap on level 1")
     check(count_colour(browser.pixels(PAUSE_CONTROL_BAR), RAYWHITE) > 1000, "no touch pause button")
 
     log("a swipe down turns the snake down")
@@ -572,13 +563,13 @@ def scenario_touch_play(args, browser, site):
 
     log("the pause button pauses; \"Press P to Resume\" resumes")
     tap(browser, 925, 80)
-    check(is_pause_screen(browser), "no pause screen after a tap on the pause button")
+    check(shows_pause_screen(browser), "no pause screen after a tap on the pause button")
     tap(browser, 506, 535)
-    check(is_playing_screen(browser), "no game after a tap on \"Press P to Resume\"")
+    check(shows_playing_screen(browser), "no game after a tap on \"Press P to Resume\"")
     log("\"Press M for Menu\" leads to the menu")
     tap(browser, 925, 80)
     tap(browser, 497, 575)
-    check(is_menu(browser), "no menu after a tap on \"Press M for Menu\"")
+    check(shows_menu(browser), "no menu after a tap on \"Press M for Menu\"")
 
     log("a lost game: a tap on \"Restart\" plays again, on \"Menu\" leads to the menu")
     browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
@@ -586,13 +577,13 @@ def scenario_touch_play(args, browser, site):
     tap(browser, 500, 465)
     wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
     tap(browser, 478, 590)  # on "Restart", drawn from x 444 to 512
-    check(is_playing_screen(browser), "no game after a tap on \"Restart\"")
+    check(shows_playing_screen(browser), "no game after a tap on \"Restart\"")
     browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
     browser.run_frames(1)
     tap(browser, 500, 465)
     wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
     tap(browser, 625, 590)  # on "Menu", drawn from x 604 to 646
-    check(is_menu(browser), "no menu after a tap on \"Menu\"")
+    check(shows_menu(browser), "no menu after a tap on \"Menu\"")
 
 
 def pad_press(browser, button):
@@ -612,7 +603,7 @@ def scenario_gamepad_play(args, browser, site):
     browser.run("standInPad.plug()")
     pad_press(browser, PAD_A)
     browser.run_frames(1)
-    check(is_playing_screen(browser), "no game after A on the menu")
+    check(shows_playing_screen(browser), "no game after A on the menu")
 
     log("the left stick turns the snake down, once per push; the d-pad turns it right")
     head = head_position(browser)
@@ -630,12 +621,12 @@ def scenario_gamepad_play(args, browser, site):
 
     log("Start pauses and resumes; B leads to the menu")
     pad_press(browser, PAD_START)
-    check(is_pause_screen(browser), "no pause screen after Start")
+    check(shows_pause_screen(browser), "no pause screen after Start")
     pad_press(browser, PAD_START)
-    check(is_playing_screen(browser), "no game after Start on the pause screen")
+    check(shows_playing_screen(browser), "no game after Start on the pause screen")
     pad_press(browser, PAD_START)
     pad_press(browser, PAD_B)
-    check(is_menu(browser), "no menu after B on the pause screen")
+    check(shows_menu(browser), "no menu after B on the pause screen")
 
     log("after a lost game A restarts and Back leads to the menu")
     browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
@@ -644,16 +635,135 @@ def scenario_gamepad_play(args, browser, site):
     pad_press(browser, PAD_START)  # Start picks the lit level too
     wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
     pad_press(browser, PAD_A)
-    check(is_playing_screen(browser), "no game after A on the game-over screen")
+    check(shows_playing_screen(browser), "no game after A on the game-over screen")
     pad_press(browser, PAD_START)
     pad_press(browser, PAD_BACK)
-    check(is_menu(browser), "no menu after Back on the pause screen")
+    check(shows_menu(browser), "no menu after Back on the pause screen")
+
+
+# ---- Every key alone ---------------------------------------------------------
+
+LIGHT_TEXT_BOX = (400, 380, 250, 30)  # "Choose a Level:" in BLACK on the menu
+PAUSED_BOX = (420, 460, 170, 50)      # "PAUSED" in ORANGE
+BLACK = (0, 0, 0, 255)
+CELL = 20
+
+
+def shows_menu(browser):
+    return count_colour(browser.pixels(LIGHT_TEXT_BOX), BLACK) > 100
+
+
+def shows_pause_screen(browser):
+    return (count_colour(browser.pixels(PAUSED_BOX), ORANGE) > 100 and
+            count_colour(browser.pixels(HUD_SCORE_BOX), RAYWHITE) == 200 * 20)
+
+
+def shows_playing_screen(browser):
+    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
+
+
+def next_step(browser, start):
+    """Runs frames one by one until the snake's head leaves start (a level-1
+    step takes 4 frames); returns where it went."""
+    for _ in range(12):
+        browser.run_frames(1)
+        head = head_position(browser)
+        check(head is not None and not is_game_over_screen(browser),
+              "the game ended on its way from %s (a skull in the path?)" % (start,))
+        if head != start:
+            return head
+    raise ScenarioFailure("the snake stood still at %s for 12 frames" % (start,))
+
+
+def turn_with(browser, key, name, direction, steps):
+    """Presses key alone and sees the snake go the given number of steps in
+    direction (dx, dy), a cell at a time."""
+    head = head_position(browser)
+    press(browser, key)
+    for _ in range(steps):
+        went = next_step(browser, head)
+        check(went == [head[0] + direction[0] * CELL, head[1] + direction[1] * CELL],
+              "after %s the head went from %s to %s" % (name, head, went))
+        head = went
+    log("%s turns the snake: its head went on to %s" % (name, head))
+
+
+def end_game_on_skull_ahead(browser):
+    """On a SKULL_AHEAD_SEED page the first game and a restarted one end by
+    themselves within a few steps."""
+    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+
+
+def scenario_every_key(args, browser, site):
+    """Every key the game reads, pressed alone, does its own visible thing.
+    A screen reads its keys in a frame it draws itself, so what a key leads
+    to shows from the second frame after it."""
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    browser.run_frames(1)
+    start_level_1(browser)
+    check(head_position(browser) == [500, 500], "the snake is not at its start")
+
+    # A hook through cells the snake never visited, so that no turn meets
+    # its body however long it has grown.
+    turn_with(browser, Keys.ARROW_DOWN, "DOWN", (0, 1), 2)
+    turn_with(browser, Keys.ARROW_LEFT, "LEFT", (-1, 0), 2)
+    turn_with(browser, Keys.ARROW_UP, "UP", (0, -1), 1)
+    turn_with(browser, Keys.ARROW_RIGHT, "RIGHT", (1, 0), 1)
+
+    log("P pauses: the board gives way to the pause screen, and nothing moves")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    paused = browser.pixels()
+    browser.run_frames(12)
+    check(browser.pixels() == paused, "the pause screen changed while paused")
+    log("P on the pause screen resumes")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser), "no playing screen after P on the pause screen")
+    head = head_position(browser)
+    check(head is not None, "no snake after the game resumed")
+    next_step(browser, head)
+
+    log("M on the pause screen opens the menu")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the pause screen")
+
+    log("R on the game-over screen starts level 1 again")
+    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
+    browser.run_frames(1)
+    start_level_1(browser)
+    end_game_on_skull_ahead(browser)
+    press(browser, "r")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser) and head_position(browser) == [500, 500],
+          "after R the snake is not back at its start on a playing screen")
+
+    log("M on the game-over screen opens the menu")
+    end_game_on_skull_ahead(browser)
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the game-over screen")
+
+    log("Escape on the menu does nothing, and the page runs on")
+    menu = browser.pixels()
+    frames = browser.frames()
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(3)
+    check(browser.frames() == frames + 3 and browser.pixels() == menu,
+          "Escape on the menu changed it or stopped the game")
 
 
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
     "missing_picture": scenario_missing_picture,
+    "every_key": scenario_every_key,
     "touch_play": scenario_touch_play,
     "gamepad_play": scenario_gamepad_play,
 }

@@ -33,8 +33,9 @@ struct GameState {
     // for as long as it is shown, not just in the frame the record was saved.
     bool newRecord;
     // The menu's lit level: moved by keys and pads, and by the mouse when it
-    // moves onto an unlocked button. While the mouse leads (it moved last),
-    // only a button under it is lit, as it always was for mouse players.
+    // moves onto an unlocked button. While the mouse leads (it moved among
+    // the buttons last), only a button under it is lit, as it always was
+    // for mouse players.
     int menuHighlight;
     bool pointerLeadsMenu;
     ControlsTracking controls;

@@ -151,11 +151,17 @@ void ReadDirections(ControlsTracking &tracking, Intents &intents) {
 
 void ReadPointer(ControlsTracking &tracking, Intents &intents) {
     intents.pointer = GetMousePosition();
+    intents.previousPointer = tracking.pointerKnown ? tracking.lastPointer : intents.pointer;
     intents.pointerPressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
     intents.pointerMoved = tracking.pointerKnown && (intents.pointer.x != tracking.lastPointer.x ||
                                                      intents.pointer.y != tracking.lastPointer.y);
-    tracking.lastPointer = intents.pointer;
-    tracking.pointerKnown = true;
+    // Until the window first learns where the pointer is, it reports (0, 0);
+    // the pointer turning up somewhere is no move of the player's.
+    const bool reported = intents.pointer.x != 0.0f || intents.pointer.y != 0.0f;
+    if (tracking.pointerKnown || reported) {
+        tracking.lastPointer = intents.pointer;
+        tracking.pointerKnown = true;
+    }
 }
 
 bool Tapped(const Intents &intents, Rectangle target) {

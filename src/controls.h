@@ -42,14 +42,15 @@ struct Intents {
     // right, then a swipe). Menu: up and down move the highlight.
     Direction directions[MAX_DIRECTIONS_PER_FRAME];
     int directionCount;
-    int highlightStep;      // menu: Tab +1, Shift+Tab -1
-    int chosenLevel;        // menu: a number key, 1 to 4
-    bool startHighlighted;  // menu
-    bool pause;             // playing
-    bool resume;            // paused
-    bool restart;           // game over
-    bool toMenu;            // paused and game over
-    Vector2 pointer;        // the mouse, or where a finger tapped
+    int highlightStep;        // menu: Tab +1, Shift+Tab -1
+    int chosenLevel;          // menu: a number key, 1 to 4
+    bool startHighlighted;    // menu
+    bool pause;               // playing
+    bool resume;              // paused
+    bool restart;             // game over
+    bool toMenu;              // paused and game over
+    Vector2 pointer;          // the mouse, or where a finger tapped
+    Vector2 previousPointer;  // where it was in the frame before
     bool pointerMoved;
     bool pointerPressed;  // left click or tap
 };

@@ -55,8 +55,21 @@ void MoveHighlight(GameState &state, int step) {
     state.pointerLeadsMenu = false;
 }
 
+bool OnAnyButton(Vector2 pointer) {
+    for (const LevelButton &button : LEVEL_BUTTONS) {
+        if (CheckCollisionPointRec(pointer, button.bounds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mouse takes the lead when it moves onto, off or between the buttons;
+// wandering over empty space (or a pointer the window first learns about)
+// leaves the highlight where the keys put it.
 void FollowPointer(GameState &state, const Intents &intents) {
-    if (!intents.pointerMoved) {
+    if (!intents.pointerMoved ||
+        !(OnAnyButton(intents.pointer) || OnAnyButton(intents.previousPointer))) {
         return;
     }
     state.pointerLeadsMenu = true;

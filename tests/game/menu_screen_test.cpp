@@ -200,9 +200,26 @@ TEST_F(MenuTest, KeysMoveTheHighlightOverUnlockedLevelsAndStartALevel) {
 }
 
 TEST_F(MenuTest, TheMouseLightsWhatItIsOnAndTakesTheHighlightAlong) {
+    // A window opened under a resting pointer reports (0, 0) until it learns
+    // where the pointer is: that first report, even over a button, leaves
+    // the highlight on level 1.
+    StartGame(300);
+    EXPECT_EQ(LitLevel(PlayFrame()), 1);
+    FrameInput resting;
+    resting.mouse = kButtonCentres[3];
+    EXPECT_EQ(LitLevel(PlayFrame(resting)), 1);
+    EXPECT_EQ(LitLevel(PlayFrame(resting)), 1);
+    ShutDown(state, assets);
+    started = false;
+    scripted::ResetPlatform();
+
     StartGame(300);
     FrameInput input;
     EXPECT_EQ(LitLevel(PlayFrame(input)), 1);
+    input.mouse = {100, 900};
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 1) << "the pointer turning up is no move";
+    input.mouse = {200, 800};
+    EXPECT_EQ(LitLevel(PlayFrame(input)), 1) << "a move over empty space leaves the highlight";
 
     input.mouse = kButtonCentres[2];
     EXPECT_EQ(LitLevel(PlayFrame(input)), 3) << "moved onto level 3";

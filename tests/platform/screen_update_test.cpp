@@ -344,10 +344,11 @@ struct GameScript {
                 TapKey(SDLK_p);  // pause, then play on
             } else if (played == 150) {
                 PushExpose();
-            } else if (played >= 170 && played % 10 == 0 && state.currentScreen == PLAYING) {
-                // Up and then back within one step runs the head into the neck.
-                TapKey(SDLK_UP);
-                TapKey(played % 20 == 0 ? SDLK_LEFT : SDLK_RIGHT);
+            } else if (played == 170) {
+                // A skull on the head's next cell ends the game at its next step.
+                const Snake &snake = state.snake;
+                state.skull1.position = {snake.position.x + snake.direction.x,
+                                         snake.position.y + snake.direction.y};
             }
             if (state.currentScreen == GAME_OVER) {
                 gameOverSince = frame;

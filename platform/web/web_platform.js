@@ -8,43 +8,17 @@ var CoilrushWeb = {
   canvas: null,
   context: null,
   fillStyleKey: -1,
-  pictures: {},        // asset path -> ImageBitmap, decoded before main runs
-  soundData: {},       // asset path -> AudioBuffer, decoded before main runs
-  textures: [null],    // texture id -> ImageBitmap; id 0 is never used
+  pictures: {},        // asset path -> ImageBitmap, once it has arrived
+  soundData: {},       // asset path -> AudioBuffer, once it has arrived
+  textures: [null],    // texture id -> ImageBitmap, canvas or WAITING; id 0 is never used
+  textureSizes: [null],  // texture id -> [width, height] as the game was told
+  waitingTextures: [],   // {id, path, placeholder} of textures whose picture is on its way
+  WAITING: {},           // stands in for a picture still on its way
   drawing: true,       // false while frames nobody will see are run
   audio: {context: null, deviceOpen: false, sounds: [null]},
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
-
-  // ---- Pictures and sounds, fetched and decoded before main runs ----------
-
-  preloadAssets: function(files) {
-    addRunDependency('coilrush-assets');
-    var decoder = new OfflineAudioContext(2, 1, 44100);
-    var loads = files.map(function(path) {
-      return fetch(path).then(function(response) {
-        if (!response.ok) throw new Error('HTTP ' + response.status);
-        return response.arrayBuffer();
-      }).then(function(bytes) {
-        var slash = path.lastIndexOf('/');
-        if (slash > 0) FS.mkdirTree('/' + path.substring(0, slash));
-        FS.writeFile('/' + path, new Uint8Array(bytes));
-        if (path.endsWith('.png')) {
-          // The file's own bytes, untouched by colour management, as on the desktop.
-          return createImageBitmap(new Blob([bytes], {type: 'image/png'}),
-                                   {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-              .then(function(bitmap) { CoilrushWeb.pictures[path] = bitmap; });
-        }
-        if (path.endsWith('.mp3')) {
-          return decoder.decodeAudioData(bytes.slice(0))
-              .then(function(buffer) { CoilrushWeb.soundData[path] = buffer; });
-        }
-      }).catch(function(error) {
-        console.warn('Coilrush: could not load ' + path + ': ' + error.message);
-      });
-    });
-    Promise.all(loads).then(function() { removeRunDependency('coilrush-assets'); });
-  },
+  shownOnce: false,
 
   // ---- Canvas --------------------------------------------------------------
 
@@ -111,8 +85,17 @@ var CoilrushWeb = {
     var ops = CoilrushWeb.ops;
     CoilrushWeb.ops = [];
     if (!CoilrushWeb.drawing || CoilrushWeb.sameOps(ops, CoilrushWeb.shownOps)) return;
+    if (CoilrushLoading.holdIfWaiting(ops)) return;
+    CoilrushWeb.showOps(ops);
+  },
+
+  showOps: function(ops) {
     CoilrushWeb.paint(ops);
     CoilrushWeb.shownOps = ops;
+    if (!CoilrushWeb.shownOnce) {
+      CoilrushWeb.shownOnce = true;
+      CoilrushLoading.showProgress();  // the page's loading bar goes
+    }
   },
 
   // The frame being drawn, so far, onto the canvas (to read it back).
@@ -150,8 +133,18 @@ var CoilrushWeb = {
   // height, flip x, flip y, origin x, y, rotation in degrees, alpha.
   paintTexture: function(ctx, ops, at) {
     var bitmap = CoilrushWeb.textures[ops[at]];
-    if (!bitmap) return;
+    if (!bitmap || bitmap === CoilrushWeb.WAITING) return;
     var sx = ops[at + 1], sy = ops[at + 2], sw = ops[at + 3], sh = ops[at + 4];
+    // A placeholder that replaced a picture which never came has a size of
+    // its own: the part asked for is taken from it in proportion.
+    var size = CoilrushWeb.textureSizes[ops[at]];
+    if (size && (size[0] !== bitmap.width || size[1] !== bitmap.height)) {
+      var scaleX = bitmap.width / size[0], scaleY = bitmap.height / size[1];
+      sx *= scaleX;
+      sw *= scaleX;
+      sy *= scaleY;
+      sh *= scaleY;
+    }
     var dx = ops[at + 5], dy = ops[at + 6], dw = ops[at + 7], dh = ops[at + 8];
     var flipX = ops[at + 9], flipY = ops[at + 10], originX = ops[at + 11];
     var originY = ops[at + 12], degrees = ops[at + 13], alpha = ops[at + 14];
@@ -169,30 +162,56 @@ var CoilrushWeb = {
     ctx.restore();
   },
 
-  loadTexture: function(path) {
+  // A picture that has arrived, or one on its way: the game gets its size
+  // (known from the site's build) at once and its pixels when they come.
+  // placeholder: the checkerboard's RGBA, drawn if the picture never comes.
+  loadTexture: function(path, placeholder, placeholderSize) {
     var bitmap = CoilrushWeb.pictures[path];
-    return bitmap ? CoilrushWeb.addTexture(bitmap) : 0;
+    if (bitmap) return CoilrushWeb.addTexture(bitmap, [bitmap.width, bitmap.height]);
+    var size = COILRUSH_PICTURE_SIZES[path];
+    if (!CoilrushLoading.pending[path] || !size) return 0;
+    var id = CoilrushWeb.addTexture(CoilrushWeb.WAITING, size);
+    CoilrushWeb.waitingTextures.push(
+        {id: id, path: path, placeholder: placeholder, placeholderSize: placeholderSize});
+    return id;
+  },
+
+  isTextureWaiting: function(id) {
+    return CoilrushWeb.textures[id] === CoilrushWeb.WAITING;
+  },
+
+  pictureArrived: function(path, bitmap) {
+    CoilrushWeb.waitingTextures = CoilrushWeb.waitingTextures.filter(function(waiting) {
+      if (waiting.path !== path) return true;
+      if (CoilrushWeb.textures[waiting.id] === CoilrushWeb.WAITING) {
+        CoilrushWeb.textures[waiting.id] =
+            bitmap || CoilrushWeb.placeholderCanvas(path, waiting.placeholder,
+                                                    waiting.placeholderSize);
+      }
+      return false;
+    });
   },
 
   // rgba: the checkerboard drawn for a picture that could not be loaded.
-  loadPlaceholder: function(path, rgba, size) {
+  placeholderCanvas: function(path, rgba, size) {
     console.warn('Coilrush: LoadTexture ' + path + ': no such picture; drawing a placeholder');
     var canvas = new OffscreenCanvas(size, size);
     canvas.getContext('2d').putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer), size, size), 0, 0);
-    return CoilrushWeb.addTexture(canvas);
+    return canvas;
   },
 
-  addTexture: function(bitmap) {
+  loadPlaceholder: function(path, rgba, size) {
+    return CoilrushWeb.addTexture(CoilrushWeb.placeholderCanvas(path, rgba, size), [size, size]);
+  },
+
+  addTexture: function(bitmap, size) {
     var textures = CoilrushWeb.textures;
-    for (var id = 1; id < textures.length; id++) {
-      if (textures[id] === null) {
-        textures[id] = bitmap;
-        return id;
-      }
-    }
-    textures.push(bitmap);
-    return textures.length - 1;
+    var id = 1;
+    while (id < textures.length && textures[id] !== null) id++;
+    textures[id] = bitmap;
+    CoilrushWeb.textureSizes[id] = size;
+    return id;
   },
 
   // RGBA bytes of a picture or of the canvas. The 2D canvas keeps its pixels
@@ -290,12 +309,25 @@ var CoilrushWeb = {
     if (audio.context.state === 'suspended') audio.context.resume().catch(function() {});
   },
 
+  // A sound still on its way is silent until it arrives; music asked for
+  // before then starts when it does.
   loadSound: function(path, isMusic) {
-    var buffer = CoilrushWeb.soundData[path];
-    if (!buffer) return 0;
+    var buffer = CoilrushWeb.soundData[path] || null;
+    if (!buffer && !CoilrushLoading.pending[path]) return 0;
     var sounds = CoilrushWeb.audio.sounds;
-    sounds.push({buffer: buffer, isMusic: isMusic, volume: 1, wanted: false, voice: null});
+    sounds.push({path: path, buffer: buffer, isMusic: isMusic, volume: 1, wanted: false,
+                 voice: null});
     return sounds.length - 1;
+  },
+
+  soundArrived: function(path, buffer) {
+    CoilrushWeb.audio.sounds.forEach(function(sound) {
+      if (!sound || sound.path !== path || sound.buffer) return;
+      sound.buffer = buffer;
+      if (sound.isMusic && sound.wanted && CoilrushWeb.audio.context) {
+        CoilrushWeb.startVoice(sound);
+      }
+    });
   },
 
   soundInfo: function(id) {
@@ -305,6 +337,7 @@ var CoilrushWeb = {
   startVoice: function(sound) {
     var context = CoilrushWeb.audio.context;
     CoilrushWeb.stopVoice(sound);
+    if (!sound.buffer) return;
     var source = context.createBufferSource();
     source.buffer = sound.buffer;
     source.loop = sound.isMusic;
@@ -393,31 +426,25 @@ var CoilrushWeb = {
 
   // ---- Frame driver --------------------------------------------------------
 
-  // Display callbacks while the tab is shown; a timer keeps the game going
-  // (as fast as the browser allows) while it is hidden. With ?frames=manual
-  // nothing runs until runFrames is called.
+  // Display callbacks, which a hidden page does not get: nothing runs
+  // unseen. No frame runs either while a frame waits for its pictures.
+  // With ?frames=manual nothing runs until runFrames is called.
   startFrames: function() {
-    var HIDDEN_TAB_INTERVAL_MS = 100;
     if (new URLSearchParams(window.location.search).get('frames') === 'manual') return;
-    function tick(now) {
-      if (CoilrushWeb.stopped) return;
-      CoilrushWeb.stats.ticks++;
-      Module['_CoilrushWebTick'](now);
-    }
     function onDisplayFrame(now) {
       if (CoilrushWeb.stopped) return;
-      tick(now);
+      CoilrushWeb.stats.ticks++;
+      if (!CoilrushLoading.isHolding()) Module['_CoilrushWebTick'](now);
       window.requestAnimationFrame(onDisplayFrame);
     }
     window.requestAnimationFrame(onDisplayFrame);
-    window.setInterval(function() {
-      if (document.hidden) tick(performance.now());
-    }, HIDDEN_TAB_INTERVAL_MS);
   },
 
   // Runs count frames now (pages opened with ?frames=manual).
   runFrames: function(count) {
-    if (!CoilrushWeb.stopped) Module['_CoilrushWebRunFrames'](count);
+    if (!CoilrushWeb.stopped && !CoilrushLoading.isHolding()) {
+      Module['_CoilrushWebRunFrames'](count);
+    }
   },
 
   noteFrames: function(count, total, dropped) {
@@ -430,7 +457,8 @@ var CoilrushWeb = {
 };
 
 Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function() { CoilrushWeb.preloadAssets(COILRUSH_ASSET_FILES); });
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function() { CoilrushLoading.start(COILRUSH_ASSET_FILES); });
 // A page address with ?seed=N hands N to the game as COILRUSH_SEED, which the
 // game reads at start-up by its own rules, as on the desktop.
 Module['preRun'].push(function() {

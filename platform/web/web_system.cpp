@@ -136,6 +136,7 @@ void EndDrawing(void) {
     PresentCanvasFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
     webplatform::ClearInputLatches();
+    webplatform::NoteFrameSeen();
 }
 
 void SetWindowIcon(Image image) {

@@ -30,20 +30,21 @@ EM_JS(void, DrawCanvasTexture, (unsigned int id, int sx, int sy, int sw, int sh,
     CoilrushWeb.drawTexture(id, sx, sy, sw, sh, dx, dy, dw, dh, flipX, flipY, originX, originY,
                             degrees, alpha);
 });
-EM_JS(unsigned int, LoadCanvasTexture, (const char *path), {
-    return CoilrushWeb.loadTexture(UTF8ToString(path));
+EM_JS(unsigned int, LoadCanvasTexture, (const char *path, const unsigned char *rgba, int size), {
+    return CoilrushWeb.loadTexture(UTF8ToString(path), HEAPU8.slice(rgba, rgba + size * size * 4),
+                                   size);
 });
 EM_JS(unsigned int, LoadPlaceholderTexture, (const char *path, const unsigned char *rgba, int size), {
     return CoilrushWeb.loadPlaceholder(UTF8ToString(path),
                                        HEAPU8.slice(rgba, rgba + size * size * 4), size);
 });
 EM_JS(int, TextureWidth, (unsigned int id), {
-    var bitmap = CoilrushWeb.textures[id];
-    return bitmap ? bitmap.width : 0;
+    var size = CoilrushWeb.textureSizes[id];
+    return size ? size[0] : 0;
 });
 EM_JS(int, TextureHeight, (unsigned int id), {
-    var bitmap = CoilrushWeb.textures[id];
-    return bitmap ? bitmap.height : 0;
+    var size = CoilrushWeb.textureSizes[id];
+    return size ? size[1] : 0;
 });
 EM_JS(void, UnloadCanvasTexture, (unsigned int id), {
     if (id > 0 && id < CoilrushWeb.textures.length) CoilrushWeb.textures[id] = null;
@@ -160,19 +161,20 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
     }
 }
 
-// Pictures are decoded by the browser while the page loads, before the game
-// starts; a file that was missing or would not decode is drawn as the
-// placeholder checkerboard, as on the desktop.
+// Pictures are fetched and decoded by the browser after the game has
+// started; the texture of one still on its way has its size at once and its
+// pixels when they arrive. A file that is missing or would not decode is
+// drawn as the placeholder checkerboard, as on the desktop.
 Texture2D LoadTexture(const char *fileName) {
     Texture2D texture{};
     if (fileName == nullptr || !webplatform::Platform().windowOpen) {
         return texture;
     }
     const std::string path = webplatform::BrowserAssetPath(fileName);
-    texture.id = LoadCanvasTexture(path.c_str());
+    unsigned char placeholder[PLACEHOLDER_BYTES];
+    FillPlaceholderPixels(placeholder);
+    texture.id = LoadCanvasTexture(path.c_str(), placeholder, PLACEHOLDER_SIZE);
     if (texture.id == 0) {
-        unsigned char placeholder[PLACEHOLDER_BYTES];
-        FillPlaceholderPixels(placeholder);
         texture.id = LoadPlaceholderTexture(path.c_str(), placeholder, PLACEHOLDER_SIZE);
     }
     if (texture.id == 0) {

@@ -23,8 +23,6 @@ conditions with generous ceilings; the boards are fixed with ?seed=N.
 
 import argparse
 import base64
-import functools
-import http.server
 import os
 import shutil
 import struct
@@ -35,6 +33,9 @@ import threading
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+from site_server import SiteServer  # noqa: E402
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
@@ -119,26 +120,6 @@ def count_colour(rgba, colour):
 # ---- The site and the browser -----------------------------------------------
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class SiteServer:
-    """The static site on 127.0.0.1, on a port the system picks."""
-
-    def __init__(self, site):
-        handler = functools.partial(QuietHandler, directory=site)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
 class Browser:
     def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=()):
         options = Options()
@@ -164,14 +145,18 @@ class Browser:
                 raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
             time.sleep(0.02)
 
-    def open(self, url, manual=True):
-        """Loads the page; with manual, the game runs frames only through run_frames."""
+    def open(self, url, manual=True, loaded=True):
+        """Loads the page; with manual, the game runs frames only through
+        run_frames; with loaded, waits until every picture and sound has come."""
         if manual:
             url += ("&" if "?" in url else "?") + "frames=manual"
         self.driver.get(url)
         self.wait_until(lambda: self.run(
             "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
             "the game's start-up")
+        if loaded:
+            self.wait_until(lambda: self.run("return CoilrushLoading.done"),
+                            "the pictures and sounds")
 
     def frames(self):
         return self.run("return CoilrushWeb.stats.frames")

@@ -74,8 +74,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 class SiteServer:
     """The static site on 127.0.0.1, on a port the system picks (or port)."""
 
-    def __init__(self, site, port=0, quiet=True):
-        handler = functools.partial(SiteHandler, directory=site)
+    def __init__(self, site, port=0, quiet=True, handler_class=SiteHandler):
+        handler = functools.partial(handler_class, directory=site)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.server.quiet = quiet
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]

@@ -83,12 +83,12 @@ var CoilrushLoading = {
     delete CoilrushLoading.pending[path];
     CoilrushLoading.picturesSettled++;
     CoilrushWeb.pictureArrived(path, bitmap);
-    CoilrushLoading.showProgress();
     var held = CoilrushLoading.held;
     if (held && !CoilrushLoading.needsPictures(held)) {
       CoilrushLoading.held = null;
       CoilrushWeb.showOps(held);
     }
+    CoilrushLoading.showProgress();
   },
 
   // Whether a frame's drawing shows a texture that is still on its way.

@@ -301,6 +301,8 @@ var CoilrushWeb = {
     if (!audio.context && activation && !activation.isActive) return;
     if (!audio.context) {
       audio.context = new AudioContext();
+      var notice = document.getElementById('sound-hint');
+      if (notice) notice.hidden = true;
       audio.sounds.forEach(function(sound) {
         if (sound && sound.isMusic && sound.wanted) CoilrushWeb.startVoice(sound);
       });

@@ -43,9 +43,10 @@ var CoilrushWeb = {
   },
 
   // A frame's drawing is recorded as it is asked for and put on the canvas
-  // when the frame ends, and only when it differs from the frame before: the
-  // menu and the frames between two snake steps then cost the browser no
-  // repaint. Each operation is a code followed by its numbers.
+  // when the frame ends, and only where it differs from the frame before
+  // (web_repaint.js): the menu and the frames between two snake steps then
+  // cost the browser no repaint. Each operation is a code followed by its
+  // numbers.
   OP_CLEAR: 0,
   OP_RECTS: 1,
   OP_TEXTURE: 2,
@@ -90,7 +91,7 @@ var CoilrushWeb = {
   },
 
   showOps: function(ops) {
-    CoilrushWeb.paint(ops);
+    CoilrushRepaint.paintChanges(CoilrushWeb.shownOps, ops);
     CoilrushWeb.shownOps = ops;
     if (!CoilrushWeb.shownOnce) {
       CoilrushWeb.shownOnce = true;

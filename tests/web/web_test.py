@@ -96,6 +96,28 @@ return btoa(text);
 """
 
 
+# Pixels where the canvas differs from the frame it shows painted whole on a
+# fresh canvas: the parts repainted since must add up to the full picture.
+REPAINT_MISMATCHES = """
+const scratch = new OffscreenCanvas(1000, 1000).getContext('2d', {alpha: false});
+scratch.imageSmoothingEnabled = false;
+const shown = CoilrushWeb.context;
+CoilrushWeb.context = scratch;
+CoilrushWeb.fillStyleKey = -1;
+CoilrushWeb.paint(CoilrushWeb.shownOps);
+CoilrushWeb.context = shown;
+CoilrushWeb.fillStyleKey = -1;
+const whole = scratch.getImageData(0, 0, 1000, 1000).data;
+const canvas = shown.getImageData(0, 0, 1000, 1000).data;
+let differing = 0;
+for (let i = 0; i < whole.length; i += 4) {
+  if (whole[i] !== canvas[i] || whole[i + 1] !== canvas[i + 1] ||
+      whole[i + 2] !== canvas[i + 2]) differing++;
+}
+return [differing, CoilrushRepaint.stats.frames, CoilrushRepaint.stats.fullRepaints];
+"""
+
+
 class ScenarioFailure(Exception):
     pass
 
@@ -340,9 +362,14 @@ def scenario_play_record_reload(args, browser, site):
     browser.wait_until(lambda: audio_state(browser)["time"] > state["time"] + 0.2,
                        "the audio clock to move on")
 
-    log("the snake eats a fruit on its way right")
-    browser.run_frames(60)
+    log("the snake eats a fruit on its way right, each frame shown")
+    for _ in range(60):
+        browser.run_frames(1)
     check(browser.pixels(HUD_SCORE_BOX) != first_score_line, "the score did not change")
+    differing, repaints, full = browser.run(REPAINT_MISMATCHES)
+    check(differing == 0, "the canvas differs from its frame painted whole in %d pixels"
+          % differing)
+    check(repaints - full >= 10, "only %d of %d repaints were partial" % (repaints - full, repaints))
     head = head_position(browser)
     check(head is not None and head[1] == 500 and head[0] > 500, "the head is at %s" % head)
 

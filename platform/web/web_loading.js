@@ -9,6 +9,7 @@ var CoilrushLoading = {
   pictureCount: 0,
   picturesSettled: 0,
   done: false,      // every file arrived or failed
+  doneAt: 0,        // when, in ms from the start of navigation
   held: null,       // the operations of a frame waiting for pictures
   started: false,
 
@@ -33,6 +34,7 @@ var CoilrushLoading = {
       return Promise.all(sounds.map(CoilrushLoading.fetchSound));
     }).then(function() {
       CoilrushLoading.done = true;
+      CoilrushLoading.doneAt = performance.now();
       CoilrushLoading.whenDoneCallbacks.forEach(function(callback) { callback(); });
     });
   },

@@ -41,6 +41,8 @@ void ClearInputLatches();
 std::string BrowserAssetPath(const char *fileName);
 // Frames nobody will see (a stalled page catching up) skip their drawing.
 void SetDrawingShown(bool shown);
+// Ends the frame's drawing: the canvas shows it from now on.
+void PresentFrame();
 // A frame has ended: a hiding of the page has now been seen by the game.
 void NoteFrameSeen();
 

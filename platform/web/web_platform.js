@@ -14,7 +14,6 @@ var CoilrushWeb = {
   textureSizes: [null],  // texture id -> [width, height] as the game was told
   waitingTextures: [],   // {id, path, placeholder} of textures whose picture is on its way
   WAITING: {},           // stands in for a picture still on its way
-  drawing: true,       // false while frames nobody will see are run
   audio: {context: null, deviceOpen: false, sounds: [null]},
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
@@ -42,50 +41,16 @@ var CoilrushWeb = {
     }
   },
 
-  // A frame's drawing is recorded as it is asked for and put on the canvas
-  // when the frame ends, and only where it differs from the frame before
-  // (web_repaint.js): the menu and the frames between two snake steps then
-  // cost the browser no repaint. Each operation is a code followed by its
-  // numbers.
+  // A frame's drawing, recorded by the game's side (web_video.cpp) as an
+  // Int32Array of operations, each a code followed by its numbers. It comes
+  // here only when it differs from the frame the canvas shows, and only the
+  // parts that changed are repainted (web_repaint.js).
   OP_CLEAR: 0,
   OP_RECTS: 1,
   OP_TEXTURE: 2,
-  ops: [],
   shownOps: null,  // what the canvas shows; null when unknown
 
-  clear: function(r, g, b, a) {
-    if (CoilrushWeb.drawing) CoilrushWeb.ops.push(CoilrushWeb.OP_CLEAR, r, g, b, a);
-  },
-
-  // rects: an Int32Array of x, y, width, height quadruples.
-  fillRects: function(rects, r, g, b, a) {
-    if (!CoilrushWeb.drawing) return;
-    var ops = CoilrushWeb.ops;
-    ops.push(CoilrushWeb.OP_RECTS, r, g, b, a, rects.length);
-    for (var i = 0; i < rects.length; i++) ops.push(rects[i]);
-  },
-
-  drawTexture: function(id, sx, sy, sw, sh, dx, dy, dw, dh, flipX, flipY, originX, originY,
-                        degrees, alpha) {
-    if (!CoilrushWeb.drawing || !CoilrushWeb.textures[id] || alpha === 0) return;
-    CoilrushWeb.ops.push(CoilrushWeb.OP_TEXTURE, id, sx, sy, sw, sh, dx, dy, dw, dh,
-                         flipX ? 1 : 0, flipY ? 1 : 0, originX, originY, degrees, alpha);
-  },
-
-  sameOps: function(a, b) {
-    if (b === null || a.length !== b.length) return false;
-    for (var i = 0; i < a.length; i++) {
-      if (a[i] !== b[i]) return false;
-    }
-    return true;
-  },
-
-  // Ends a frame: its drawing goes on the canvas unless the canvas already
-  // shows exactly that.
-  presentFrame: function() {
-    var ops = CoilrushWeb.ops;
-    CoilrushWeb.ops = [];
-    if (!CoilrushWeb.drawing || CoilrushWeb.sameOps(ops, CoilrushWeb.shownOps)) return;
+  presentFrame: function(ops) {
     if (CoilrushLoading.holdIfWaiting(ops)) return;
     CoilrushWeb.showOps(ops);
   },
@@ -99,15 +64,16 @@ var CoilrushWeb = {
     }
   },
 
-  // The frame being drawn, so far, onto the canvas (to read it back).
-  paintPending: function() {
-    CoilrushWeb.paint(CoilrushWeb.ops);
+  // A frame half drawn, put on the canvas whole to be read back.
+  paintNow: function(ops) {
+    CoilrushWeb.paint(ops);
     CoilrushWeb.shownOps = null;
   },
 
   paint: function(ops) {
     var ctx = CoilrushWeb.context;
     if (!ctx) return;
+    var floats = new Float32Array(ops.buffer, ops.byteOffset, ops.length);
     var i = 0;
     while (i < ops.length) {
       var op = ops[i];
@@ -124,15 +90,16 @@ var CoilrushWeb = {
         }
         i = end;
       } else {
-        CoilrushWeb.paintTexture(ctx, ops, i + 1);
+        CoilrushWeb.paintTexture(ctx, ops, floats, i + 1);
         i += 16;
       }
     }
   },
 
   // ops[at..]: id, source x, y, width, height, destination x, y, width,
-  // height, flip x, flip y, origin x, y, rotation in degrees, alpha.
-  paintTexture: function(ctx, ops, at) {
+  // height, flip x, flip y, then in floats origin x, y, rotation in degrees,
+  // and alpha.
+  paintTexture: function(ctx, ops, floats, at) {
     var bitmap = CoilrushWeb.textures[ops[at]];
     if (!bitmap || bitmap === CoilrushWeb.WAITING) return;
     var sx = ops[at + 1], sy = ops[at + 2], sw = ops[at + 3], sh = ops[at + 4];
@@ -147,8 +114,8 @@ var CoilrushWeb = {
       sh *= scaleY;
     }
     var dx = ops[at + 5], dy = ops[at + 6], dw = ops[at + 7], dh = ops[at + 8];
-    var flipX = ops[at + 9], flipY = ops[at + 10], originX = ops[at + 11];
-    var originY = ops[at + 12], degrees = ops[at + 13], alpha = ops[at + 14];
+    var flipX = ops[at + 9], flipY = ops[at + 10], originX = floats[at + 11];
+    var originY = floats[at + 12], degrees = floats[at + 13], alpha = ops[at + 14];
     if (!flipX && !flipY && degrees === 0 && alpha === 255) {
       ctx.drawImage(bitmap, sx, sy, sw, sh, dx, dy, dw, dh);
       return;
@@ -227,7 +194,6 @@ var CoilrushWeb = {
   screenPixels: function() {
     var canvas = CoilrushWeb.canvas;
     if (!canvas) return null;
-    CoilrushWeb.paintPending();
     return CoilrushWeb.context.getImageData(0, 0, canvas.width, canvas.height).data;
   },
 
@@ -244,7 +210,6 @@ var CoilrushWeb = {
 
   saveScreenshot: function(path) {
     if (!CoilrushWeb.canvas) return;
-    CoilrushWeb.paintPending();
     var text = atob(CoilrushWeb.canvas.toDataURL('image/png').split(',')[1]);
     var bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);

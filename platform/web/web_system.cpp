@@ -17,8 +17,6 @@ namespace {
 EM_JS(void, OpenCanvas, (int width, int height, const char *title), {
     CoilrushWeb.openCanvas(width, height, UTF8ToString(title));
 });
-EM_JS(void, SetDrawingFlag, (bool shown), { CoilrushWeb.drawing = !!shown; });
-EM_JS(void, PresentCanvasFrame, (), { CoilrushWeb.presentFrame(); });
 EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
     CoilrushWeb.setIcon(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4)),
                         width, height);
@@ -53,10 +51,6 @@ std::string BrowserAssetPath(const char *fileName) {
         path.erase(0, 1);
     }
     return path;
-}
-
-void SetDrawingShown(bool shown) {
-    SetDrawingFlag(shown);
 }
 
 }  // namespace webplatform
@@ -133,7 +127,7 @@ void BeginDrawing(void) {}
 // whatever the display does.
 void EndDrawing(void) {
     auto &state = Platform();
-    PresentCanvasFrame();
+    webplatform::PresentFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
     webplatform::ClearInputLatches();
     webplatform::NoteFrameSeen();

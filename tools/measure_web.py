@@ -262,9 +262,15 @@ def describe_cadence(steps):
     return ", ".join("%d frames x%d" % item for item in sorted(counts.items()))
 
 
-def press_key(driver, key):
-    driver.execute_script("""window.dispatchEvent(new KeyboardEvent('keydown',
-        {key: arguments[0], cancelable: true}));""", key)
+def press_keys(driver, *keys):
+    """Key presses in one go: (key, code) pairs as KeyboardEvent has them."""
+    driver.execute_script("""
+        for (const [key, code] of arguments) {
+          for (const type of ['keydown', 'keyup']) {
+            window.dispatchEvent(new KeyboardEvent(type, {key: key, code: code,
+                                                          cancelable: true}));
+          }
+        }""", *[list(key) for key in keys])
 
 
 def window_cpu(driver, seconds):
@@ -286,13 +292,10 @@ def enter_screen(browser, url, screen):
     frames = browser.frames()
     browser.wait_until(lambda: browser.frames() > frames + 10, "the level to start")
     if screen == "paused":
-        press_key(driver, "p")
+        press_keys(driver, ("p", "KeyP"))
     elif screen == "game_over":
         # Up and left in one frame turn the snake back into itself.
-        driver.execute_script("""
-            for (const key of ['ArrowUp', 'ArrowLeft']) {
-              window.dispatchEvent(new KeyboardEvent('keydown', {key: key, cancelable: true}));
-            }""")
+        press_keys(driver, ("ArrowUp", "ArrowUp"), ("ArrowLeft", "ArrowLeft"))
 
 
 def shown_screen(browser):

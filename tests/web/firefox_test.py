@@ -84,10 +84,13 @@ class FirefoxBrowser:
             canvas.dispatchEvent(new MouseEvent('mousedown', event));""", x, y)
 
     def press(self, *keys):
-        """Presses the keys in one go, between two frames."""
+        """Presses the arrow keys in one go, between two frames."""
         self.run("""
             for (const key of arguments) {
-              window.dispatchEvent(new KeyboardEvent('keydown', {key: key, cancelable: true}));
+              for (const type of ['keydown', 'keyup']) {
+                window.dispatchEvent(new KeyboardEvent(type, {key: key, code: key,
+                                                              cancelable: true}));
+              }
             }""", *keys)
 
     def errors(self):

@@ -748,7 +748,8 @@ def scenario_page_layout(args, browser, site):
           == "Sound starts with your first click, tap or key.", "the sound notice's text")
 
     log("the keyboard's focus on the canvas shows")
-    ActionChains(browser.driver).send_keys(Keys.TAB).perform()
+    # As a keyboard puts it there (the game may keep Tab for itself).
+    browser.run("CoilrushWeb.canvas.focus({focusVisible: true})")
     browser.wait_until(lambda: browser.run("return document.activeElement === CoilrushWeb.canvas"),
                        "the canvas to take the focus")
     outline = browser.run("""

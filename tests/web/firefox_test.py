@@ -6,7 +6,8 @@
 
 The page loads, its first menu frame equals the desktop game's; a click
 starts level 1 (its first frame equal to the desktop's), the arrow keys
-steer, a double turn ends the game with a new record, which is stored and
+steer, two turns in one go are taken a step apiece, the snake runs into a
+skull and the game ends with a new record, which is stored and
 shown again after a reload, as the desktop shows it with that file. Every
 picture and sound must arrive, and the page must raise no uncaught error.
 """
@@ -135,12 +136,32 @@ def play_record_reload(args, browser, site):
     check(turned is not None and turned[0] == head[0] and turned[1] > 500,
           "after DOWN the head went from %s to %s" % (head, turned))
 
-    log("a double turn ends the game with a new record")
+    log("two turns in one go are taken a step apiece")
     browser.press("ArrowRight")
     browser.run_frames(8)
+    head = head_position(browser)
     browser.press("ArrowUp", "ArrowLeft")
-    browser.run_frames(5)
-    check(is_game_over_screen(browser), "no game-over screen after the double turn")
+    browser.run_frames(8)  # the keys count in the next frame; two steps
+    turned = head_position(browser)
+    check(turned == [head[0] - 20, head[1] - 20],
+          "after UP and LEFT the head went from %s to %s" % (head, turned))
+
+    # On this board skull 1 lies at (700, 20) until its first jump, 4 s into
+    # the game: up the head's column to the skull's row, then left into it.
+    log("the snake runs into the skull: game over with a new record")
+    browser.press("ArrowUp")
+
+    def head_in_skull_row():
+        browser.run_frames(1)
+        head = head_position(browser)
+        return head is not None and head[1] == 40
+    browser.wait_until(head_in_skull_row, "the head reaching the skull's row")
+    browser.press("ArrowLeft")
+
+    def game_over():
+        browser.run_frames(1)
+        return is_game_over_screen(browser)
+    browser.wait_until(game_over, "the game-over screen once the head meets the skull")
     check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
     stored = browser.run("return localStorage.getItem(arguments[0])", STORAGE_KEY)
     check(stored is not None and stored.isdigit() and int(stored) > 0,

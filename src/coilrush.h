@@ -107,8 +107,9 @@ unsigned int RandomSeed(const char *seedText, std::time_t now);
 bool StartUp(GameState &state, GameAssets &assets);
 void RunFrame(GameState &state, const GameAssets &assets);
 void ShutDown(GameState &state, GameAssets &assets);
-// The whole program: start-up, frames until the window closes, shutdown.
-// Returns the exit status: 0, or 1 when the window could not be opened.
+// The whole program: start-up, frames until the window closes, shutdown,
+// run by the platform (game_host.h). Returns the exit status: 0, or 1 when
+// the window could not be opened. In a browser it returns after start-up.
 int RunCoilrush();
 
 #endif

@@ -1,5 +1,5 @@
 // Window, frame timing and random numbers in the browser. The
-// frames themselves are driven by the browser (web_main.cpp): EndDrawing only
+// frames themselves are driven by the browser (web_host.cpp): EndDrawing only
 // closes the frame, it never waits.
 #include <emscripten/emscripten.h>
 

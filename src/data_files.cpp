@@ -26,7 +26,7 @@ bool HoldsPictures(const std::string &folder) {
     return true;
 }
 
-bool IsSet(const char *value) {
+bool IsNonEmpty(const char *value) {
     return value != nullptr && value[0] != '\0';
 }
 
@@ -40,10 +40,10 @@ std::string WithTrailingSlash(std::string folder) {
 // The player's own data folder. The base directory rules take only an
 // absolute XDG_DATA_HOME; an empty or relative one means the default.
 std::string UserBestScoreFile(const char *xdgDataHome, const char *home) {
-    if (IsSet(xdgDataHome) && xdgDataHome[0] == '/') {
+    if (IsNonEmpty(xdgDataHome) && xdgDataHome[0] == '/') {
         return WithTrailingSlash(xdgDataHome) + USER_DATA_FOLDER + HIGH_SCORE_FILE;
     }
-    if (IsSet(home)) {
+    if (IsNonEmpty(home)) {
         return WithTrailingSlash(home) + ".local/share/" + USER_DATA_FOLDER + HIGH_SCORE_FILE;
     }
     return "";
@@ -51,7 +51,7 @@ std::string UserBestScoreFile(const char *xdgDataHome, const char *home) {
 
 std::string WorkingFolderName() {
     const char *working = GetWorkingDirectory();
-    return IsSet(working) ? WithTrailingSlash(working) : "./";
+    return IsNonEmpty(working) ? WithTrailingSlash(working) : "./";
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
     }
     // The program sits in bin/ or games/ of its prefix, the data in share/.
     const std::string installed =
-        WithTrailingSlash(IsSet(applicationDirectory) ? applicationDirectory : "./") + "../" +
+        WithTrailingSlash(IsNonEmpty(applicationDirectory) ? applicationDirectory : "./") + "../" +
         INSTALLED_DATA_FOLDER;
     layout.foldersTried.push_back(installed);
     if (!HoldsPictures(installed)) {

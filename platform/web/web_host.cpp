@@ -75,7 +75,7 @@ int HostGame(const GameHooks &hooks) {
     if (!hooks.start(hooks.game)) {
         return EXIT_FAILURE;  // no frames: the game has nothing to show
     }
-    StartFrameClock(host.clock, webplatform::Platform().targetFps);
+    StartFrameClock(host.clock, webplatform::BrowserLayer().targetFps);
     host.running = true;
     StartBrowserFrames();
     return EXIT_SUCCESS;

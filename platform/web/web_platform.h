@@ -19,7 +19,7 @@ struct PlatformState {
     float frameTime = 0.0f;  // 0 until the first frame has ended
 };
 
-PlatformState &Platform();
+PlatformState &BrowserLayer();
 
 // Gives the browser's listeners the game's key list (web_input.cpp).
 void HandOverGameKeys();

@@ -2,8 +2,8 @@
 #include "data_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "game_host.h"
 #include "high_score.h"
 #include "raylib.h"
 
@@ -37,16 +37,11 @@ std::string WithTrailingSlash(std::string folder) {
     return folder;
 }
 
-// The player's own data folder. The base directory rules take only an
-// absolute XDG_DATA_HOME; an empty or relative one means the default.
-std::string UserBestScoreFile(const char *xdgDataHome, const char *home) {
-    if (IsNonEmpty(xdgDataHome) && xdgDataHome[0] == '/') {
-        return WithTrailingSlash(xdgDataHome) + USER_DATA_FOLDER + HIGH_SCORE_FILE;
+std::string UserBestScoreFile(const char *playerDataDirectory) {
+    if (!IsNonEmpty(playerDataDirectory)) {
+        return "";
     }
-    if (IsNonEmpty(home)) {
-        return WithTrailingSlash(home) + ".local/share/" + USER_DATA_FOLDER + HIGH_SCORE_FILE;
-    }
-    return "";
+    return WithTrailingSlash(playerDataDirectory) + USER_DATA_FOLDER + HIGH_SCORE_FILE;
 }
 
 std::string WorkingFolderName() {
@@ -56,8 +51,8 @@ std::string WorkingFolderName() {
 
 }  // namespace
 
-GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char *xdgDataHome,
-                                    const char *home) {
+GameDataLayout ChooseGameDataLayout(const char *applicationDirectory,
+                                    const char *playerDataDirectory) {
     GameDataLayout layout = {"", HIGH_SCORE_FILE, true, {WorkingFolderName()}};
     if (HoldsPictures("")) {
         return layout;
@@ -72,7 +67,7 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
         return layout;
     }
     layout.assetFolder = installed;
-    const std::string userFile = UserBestScoreFile(xdgDataHome, home);
+    const std::string userFile = UserBestScoreFile(playerDataDirectory);
     if (!userFile.empty()) {
         layout.bestScoreFile = userFile;
     }
@@ -80,8 +75,7 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
 }
 
 void FindGameData() {
-    UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), std::getenv("XDG_DATA_HOME"),
-                                           std::getenv("HOME")));
+    UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), GetPlayerDataDirectory()));
     // Said once: test and benchmark programs start the game many times over.
     static bool reported = false;
     if (!chosenLayout.picturesFound && !reported) {

@@ -80,3 +80,8 @@ int HostGame(const GameHooks &hooks) {
     StartBrowserFrames();
     return EXIT_SUCCESS;
 }
+
+// The page keeps the player's files where the game finds its pictures.
+const char *GetPlayerDataDirectory(void) {
+    return "";
+}

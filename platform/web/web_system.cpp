@@ -160,5 +160,5 @@ Vector2 GetMousePosition(void) {
 }
 
 int GetRandomValue(int min, int max) {
-    return RandomValueFromRand(min, max);
+    return DrawRandomValue(min, max);
 }

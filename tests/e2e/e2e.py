@@ -41,23 +41,25 @@ from x11 import pixel_value  # noqa: E402
 # places all ten fruits and both skulls again. The snake starts with its head
 # at (500, 500) moving right along the row y = 500, and a 40-pixel item lies
 # in that row when its top is at y = 480 or 500. The seeds below were found
-# by trying seeds against these rules and were checked on screen; a change to
-# the order or number of draws deals other boards, and they must be found
-# again.
+# by coilrush_board_seeds (tests/e2e/board_seeds.cpp), which deals boards with
+# the game's own code, and were checked on screen; CTest runs it on both
+# seeds (board_seed_*), so a change to the order or number of draws that
+# deals other boards fails there first, and `coilrush_board_seeds find`
+# finds new ones.
 
 # No fruit lies in the snake's row, and neither does any of the first 100
 # places a skull takes after start-up: 400 s of play on level 1, and the
 # skulls of levels 3 and 4 draw from the same places. A snake running
 # straight meets nothing, however long the machine takes.
-OPEN_ROW_SEED = 92
+OPEN_ROW_SEED = 80
 
 # No fruit lies in the snake's row, and the skull of every game this seed is
 # asked for lies in it a few steps ahead of the head, so the game ends with 0
 # points without a key being pressed, well before the 4 s of play after which
-# a skull would jump: the first game from the menu meets it at x = 700 (10
-# steps), a second game started from the menu at x = 720 (11 steps), and a
-# game restarted with R after the first one at x = 740 (12 steps).
-SKULL_AHEAD_SEED = 19623502
+# a skull would jump: the first game from the menu meets it at x = 740 (12
+# steps), a second game started from the menu at x = 760 (13 steps), and a
+# game restarted with R after the first one at x = 820 (16 steps).
+SKULL_AHEAD_SEED = 8218135
 
 STEP_PIXELS = 20
 SNAKE_START_X = 500

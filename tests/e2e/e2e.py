@@ -589,6 +589,69 @@ def prepare_assets(args, sandbox, variant):
     elif variant == "huge_png":
         big = huge_png(args)
         shutil.copyfile(big, sandbox.path("map/level1map.png"))  # the picture level 1 draws
+    elif variant in HOSTILE_FILES:
+        name, make, _ = HOSTILE_FILES[variant]
+        os.remove(sandbox.path(name))
+        make(sandbox.path(name))
+
+
+# Files that would crash the game, fill its memory or stop it if it read
+# them as they are. Each takes the place of one asset; the game must refuse
+# it with one line on stderr that names the file and says why, and start
+# and play within the bounds below all the same.
+def declared_huge_png(path):
+    """A PNG of a few dozen bytes whose header declares 30000 x 30000 pixels
+    (3.6 GB once decoded), followed by one tiny compressed block."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n")
+        file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 2, 0, 0, 0)))
+        file.write(chunk(b"IDAT", zlib.compress(b"\x00" * 1024)))
+        file.write(chunk(b"IEND", b""))
+
+
+def sparse_gigabyte(path):
+    """1 GiB that takes no disk space."""
+    with open(path, "wb") as file:
+        file.truncate(1 << 30)
+
+
+HOSTILE_FILES = {
+    # variant: (asset replaced, how the stand-in is made, what the refusal says)
+    "declared_huge_png": ("map/level1map.png", declared_huge_png, "30000 x 30000"),
+    "huge_sound": ("soundeffect/cartoonbite.mp3", sparse_gigabyte, "1073741824 bytes"),
+    "sound_is_folder": ("soundeffect/gameover.mp3", os.mkdir, "a folder"),
+    "sound_is_fifo": ("soundeffect/game-music-loop-7.mp3", os.mkfifo, "a named pipe"),
+}
+
+# Generous bounds: on an idle machine the menu shows within a second of exec
+# and the game's peak memory is about 20 MB (more under the sanitizers).
+# Without the checks these files cost a minute and a crash, 1 GB of memory,
+# or a game that never starts.
+HOSTILE_START_SECONDS = 20
+HOSTILE_PEAK_MEMORY_MB = 200
+
+
+def peak_memory_mb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise ScenarioFailure("no VmHWM in /proc/%d/status" % pid)
+
+
+def check_hostile_file_refused(run, game, variant):
+    name, _, reason = HOSTILE_FILES[variant]
+    started = time.monotonic() - game.started_at
+    peak = peak_memory_mb(game.process.pid)
+    log("%s as %s: menu %.1f s after exec, peak memory %.1f MB" % (variant, name, started, peak))
+    check(started < HOSTILE_START_SECONDS, "the menu took %.1f s to show" % started)
+    check(peak < HOSTILE_PEAK_MEMORY_MB, "the game's peak memory is %.1f MB" % peak)
+    full_path = os.path.join(os.path.realpath(run.sandbox.cwd), name)
+    said = [line for line in game.log_text().splitlines() if full_path in line]
+    check(len(said) == 1 and reason in said[0],
+          "stderr does not say once that %s was refused (%r):\n%s" % (full_path, reason, game.log_text()))
 
 
 def bad_assets(args, variant, extra_env=None):
@@ -598,6 +661,8 @@ def bad_assets(args, variant, extra_env=None):
     game = run.start(extra_env=extra_env)
     wait_for_menu(game, timeout=30)
     log("menu shown")
+    if variant in HOSTILE_FILES:
+        check_hostile_file_refused(run, game, variant)
     click_button(game, 1)
     first = wait_for_playing(game, None, timeout=30)
     wait_for_snake_to_move(game, first, "the snake moving")
@@ -737,6 +802,10 @@ SCENARIOS = {
     "assets_truncated_png": lambda a: bad_assets(a, "truncated_png"),
     "assets_png_as_mp3": lambda a: bad_assets(a, "png_as_mp3"),
     "assets_huge_png": lambda a: bad_assets(a, "huge_png"),
+    "assets_declared_huge_png": lambda a: bad_assets(a, "declared_huge_png"),
+    "assets_huge_sound": lambda a: bad_assets(a, "huge_sound"),
+    "assets_sound_is_folder": lambda a: bad_assets(a, "sound_is_folder"),
+    "assets_sound_is_fifo": lambda a: bad_assets(a, "sound_is_fifo"),
     "audio_unavailable": lambda a: bad_assets(a, "intact", {"SDL_AUDIODRIVER": "no-such-driver"}),
     "read_only_directory": read_only_directory,
     "save_killed": save_killed,

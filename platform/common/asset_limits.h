@@ -4,6 +4,8 @@
 // memory or stop it: a picture that declares a vast size, a sound file of a
 // gigabyte, a folder or a named pipe where a file should be. What is refused
 // is drawn as the placeholder picture or stays silent, as a missing file is.
+// The browser build reads the numbers below from this file for its own
+// checks: keep each a plain number.
 #ifndef COILRUSH_ASSET_LIMITS_H
 #define COILRUSH_ASSET_LIMITS_H
 
@@ -16,13 +18,13 @@ enum class AssetKind { PICTURE, SOUND_EFFECT, MUSIC };
 // the shipped ones are 100 x 100 boards, 40 x 40 items and icons up to
 // 256 x 256, and a board drawn at the window's full 1000 x 1000 still fits.
 inline constexpr int PICTURE_MAX_SIDE = 1024;
-inline constexpr long long PICTURE_MAX_BYTES = 4LL << 20;
+inline constexpr long long PICTURE_MAX_BYTES = 4194304;  // 4 MiB
 // A sound effect is decoded whole into memory: 64 KiB of MP3 is about 4 s
 // at 128 kbit/s (the shipped ones are 4 KB and 25 KB), and no more than
 // about 12 MB of samples even at the format's lowest bit rate.
-inline constexpr long long SOUND_EFFECT_MAX_BYTES = 64LL << 10;
+inline constexpr long long SOUND_EFFECT_MAX_BYTES = 65536;  // 64 KiB
 // Music is streamed from its file; the shipped loop is 615 KB.
-inline constexpr long long MUSIC_MAX_BYTES = 2LL << 20;
+inline constexpr long long MUSIC_MAX_BYTES = 2097152;  // 2 MiB
 
 // A PNG file starts with its 8-byte signature and its IHDR chunk, whose
 // first 8 bytes of data are the width and the height.

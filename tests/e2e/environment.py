@@ -304,6 +304,41 @@ def sound_server_never_answers(args, run):
               + game.log_text())
 
 
+def session_bus_never_answers(args, run):
+    """A D-Bus session bus that takes connections and never answers is left
+    out after a moment: the window shows its menu and quits on Escape, and
+    stderr says why the bus was left out."""
+    path = os.path.join(run.sandbox.root, "bus")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(path)
+    listener.listen(8)
+    held = []
+
+    def take_all():
+        while True:
+            try:
+                held.append(listener.accept()[0])
+            except OSError:
+                return
+    threading.Thread(target=take_all, daemon=True).start()
+
+    def close():
+        listener.close()
+        for client in held:
+            client.close()
+    run.closers.append(close)
+    run.sandbox.install_assets(args.assets)
+    game = run.start(args, extra_env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path,
+                                      "SDL_AUDIODRIVER": "dummy"})
+    harness.wait_for_menu(game, timeout=20)
+    log("menu shown %.1f s after exec" % (time.monotonic() - game.started_at))
+    check(held, "the game never called the session bus, so this run shows nothing")
+    check("did not answer" in game.log_text(), "stderr does not say the bus was left out:\n"
+          + game.log_text())
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape with a session bus that never answers")
+
+
 def board_picture(game):
     """Level 1's board right after the click that started it: every pixel
     but the snake's row, whose snake is moving."""
@@ -500,6 +535,7 @@ SCENARIOS = {
     "missing_skull": missing_skull,
     "sound_server_never_answers": sound_server_never_answers,
     "same_board_with_sound": same_board_with_sound,
+    "session_bus_never_answers": session_bus_never_answers,
     "display_opens_late": display_opens_late,
     "display_never_opens": display_never_opens,
 }

@@ -24,6 +24,7 @@
 #include "platform_common.h"
 #include "raylib.h"
 #include "sdl_platform.h"
+#include "sdl_session_bus.h"
 #include "sdl_test_support.h"
 
 namespace {
@@ -376,6 +377,27 @@ TEST(SoundStart, ClosingTheDeviceWhileItOpensDoesNotWaitForIt) {
     InitAudioDeviceAndWait();
     EXPECT_TRUE(IsAudioDeviceReady()) << "and opens again once its thread has finished";
     CloseAudioDevice();
+}
+
+TEST(SessionBus, OnlyTheFirstAddressOnALocalSocketIsGreeted) {
+    const struct {
+        const char *address;
+        const char *socket;
+    } table[] = {
+        {"unix:path=/run/user/1000/bus", "/run/user/1000/bus"},
+        {"unix:abstract=/tmp/dbus-XYZ,guid=0123", "@/tmp/dbus-XYZ"},
+        {"unix:guid=0123,path=/tmp/bus", "/tmp/bus"},
+        {"unix:path=/tmp/first;unix:path=/tmp/second", "/tmp/first"},
+        {"tcp:host=localhost,port=1234", ""},
+        {"disabled:", ""},
+        {"unix:path=", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::SessionBusSocket(row.address), row.socket)
+            << (row.address != nullptr ? row.address : "(unset)");
+    }
 }
 
 // ---- Pictures ---------------------------------------------------------------

@@ -11,7 +11,9 @@
 
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -37,6 +39,9 @@ constexpr int MIXER_CHUNK_SIZE = 1024;
 // a long chunk lets it sleep.
 constexpr int SILENT_CHUNK_SIZE = 8192;
 
+// How long closing the device waits for one that is still opening.
+constexpr std::chrono::milliseconds CLOSE_PATIENCE{1000};
+
 Mix_Music *currentMusic = nullptr;  // the stream PlayMusicStream last started
 
 // What the opening thread and the frame loop share. The thread alone calls
@@ -44,6 +49,7 @@ Mix_Music *currentMusic = nullptr;  // the stream PlayMusicStream last started
 // loop alone does.
 struct AudioStart {
     std::mutex mutex;
+    std::condition_variable finished;     // told when running turns false
     bool running = false;                 // the thread has not finished
     bool abandoned = false;               // the device was closed before it opened
     bool outcomeTaken = true;             // the frame loop has taken over what it opened
@@ -300,6 +306,7 @@ void RunAudioStart() {
     }
     FinishStart(start, decoded);
     start.running = false;
+    start.finished.notify_all();
 }
 
 // True while the thread still runs, with the start's lock held in `lock` so
@@ -406,10 +413,16 @@ void InitAudioDevice(void) {
     }
 }
 
-// A device still opening is left to its thread, which closes it again once
-// it opens: shutting down never waits for a sound server.
+// A device still opening gets a moment to finish (a quick driver is then
+// closed properly) and is otherwise left to its thread, which closes it once
+// it opens: shutting down never waits long for a sound server.
 void CloseAudioDevice(void) {
     auto &audio = Platform().audio;
+    {
+        AudioStart &start = Start();
+        std::unique_lock<std::mutex> lock(start.mutex);
+        start.finished.wait_for(lock, CLOSE_PATIENCE, [&start] { return !start.running; });
+    }
     {
         std::unique_lock<std::mutex> lock;
         if (StillOpening(lock)) {

@@ -626,11 +626,11 @@ HOSTILE_FILES = {
 }
 
 # Generous bounds: on an idle machine the menu shows within a second of exec
-# and the game's peak memory is about 20 MB (more under the sanitizers).
-# Without the checks these files cost a minute and a crash, 1 GB of memory,
-# or a game that never starts.
+# and the game's peak memory is about 20 MB (several times that under the
+# sanitizers). Without the checks these files cost a minute and a crash,
+# 1 GB of memory, or a game that never starts.
 HOSTILE_START_SECONDS = 20
-HOSTILE_PEAK_MEMORY_MB = 200
+HOSTILE_PEAK_MEMORY_MB = 400
 
 
 def peak_memory_mb(pid):

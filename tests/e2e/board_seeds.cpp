@@ -2,8 +2,9 @@
 // on the scripted platform: checks that a seed deals the board a scenario
 // counts on, and finds seeds that do.
 //
-//   coilrush_board_seeds check open-row|skull-ahead SEED   exit 0 when it does
-//   coilrush_board_seeds find open-row|skull-ahead [FROM]  the first such seed from FROM
+//   coilrush_board_seeds check open-row|skull-ahead|fruit-ahead SEED   exit 0 when it does
+//   coilrush_board_seeds find open-row|skull-ahead|fruit-ahead [FROM]  the first such seed from
+//   FROM
 //
 // The snake's head starts at (500, 500) moving right, one 20-pixel cell per
 // step; a 40-pixel item lies in its row when its top is at y = 480 or 500.
@@ -26,6 +27,8 @@ constexpr float ITEM_SIDE = 40.0f;
 // near enough that it is met long before the skull jumps after 4 s.
 constexpr int NEAREST_STEPS = 8;
 constexpr int FARTHEST_STEPS = 16;
+// A fruit "ahead" is eaten within a second of play (15 steps on level 1).
+constexpr int FRUIT_FARTHEST_STEPS = 11;
 // An open row stays open for this many places a skull takes after start-up.
 constexpr int OPEN_ROW_SKULL_PLACES = 100;
 
@@ -125,8 +128,32 @@ bool HasSkullAhead(unsigned int seed, bool report) {
     return true;
 }
 
+// A fruit lies in the snake's row a few steps ahead, so that it is eaten
+// within the first second of play, and the skull keeps clear of the rows
+// the snake takes afterwards (y = 500 to 580), for the browser's play test.
+bool HasFruitAhead(unsigned int seed, bool report) {
+    Board board(seed);
+    StartLevel(board.state, 1);
+    const Fruit &skull = board.state.skull1;
+    if (skull.position.y + ITEM_SIDE > ROW_TOP && skull.position.y < ROW_TOP + 4 * STEP) {
+        return false;
+    }
+    for (const Fruit &fruit : board.state.fruits) {
+        const int steps = (static_cast<int>(fruit.position.x) - HEAD_START_X) / STEP_PIXELS;
+        if (LiesInRow(fruit) && steps >= 1 && steps <= FRUIT_FARTHEST_STEPS) {
+            if (report) {
+                std::printf("seed %u: a fruit %d steps ahead (x = %d), the skull at y = %d\n", seed,
+                            steps, static_cast<int>(fruit.position.x),
+                            static_cast<int>(skull.position.y));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 int Usage(const char *program) {
-    std::fprintf(stderr, "usage: %s check|find open-row|skull-ahead [SEED]\n", program);
+    std::fprintf(stderr, "usage: %s check|find open-row|skull-ahead|fruit-ahead [SEED]\n", program);
     return 2;
 }
 
@@ -143,6 +170,8 @@ int main(int argc, char **argv) {
         test = HasOpenRow;
     } else if (board == "skull-ahead") {
         test = HasSkullAhead;
+    } else if (board == "fruit-ahead") {
+        test = HasFruitAhead;
     } else {
         return Usage(argv[0]);
     }

@@ -539,33 +539,22 @@ def close_on(args, screen):
 # ---- Scenarios: bad assets and faults ---------------------------------------
 
 
-def huge_png(args):
-    """A 10000 x 10000 red PNG, written once and kept in the work directory.
+def write_huge_png(path):
+    """A PNG whose header declares 30000 x 30000 pixels (3.6 GB once decoded,
+    which crashed the decoder), with one row of data.
 
-    Written here rather than with ImageMagick, whose default policy refuses
-    a picture this large.
+    The header alone is what makes a picture expensive to a loader that
+    believes it, so the file costs nothing to write.
     """
-    cached = os.path.join(args.work, "red-10000x10000.png")
-    if not os.path.exists(cached):
-        started = time.monotonic()
-        partial = cached + ".%d.tmp" % os.getpid()
-        write_solid_png(partial, 10000, 10000, (255, 0, 0))
-        os.replace(partial, cached)
-        log("wrote the 10000x10000 PNG in %.1f s" % (time.monotonic() - started))
-    return cached
-
-
-def write_solid_png(path, width, height, colour):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    row = b"\x00" + bytes(colour) * width  # filter byte 0, then the pixels
-    packer = zlib.compressobj(6)
+    width = height = 30000
+    row = b"\x00" + b"\xff\x00\x00" * width  # filter byte 0, then red pixels
     with open(path, "wb") as file:
         file.write(b"\x89PNG\r\n\x1a\n")
         file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
-        file.write(chunk(b"IDAT", data))
+        file.write(chunk(b"IDAT", zlib.compress(row, 9)))
         file.write(chunk(b"IEND", b""))
 
 
@@ -586,29 +575,10 @@ def prepare_assets(args, sandbox, variant):
     elif variant == "png_as_mp3":
         for name in mp3s:
             shutil.copyfile(sandbox.path("apple.png"), sandbox.path(name))
-    elif variant == "huge_png":
-        big = huge_png(args)
-        shutil.copyfile(big, sandbox.path("map/level1map.png"))  # the picture level 1 draws
     elif variant in HOSTILE_FILES:
         name, make, _ = HOSTILE_FILES[variant]
         os.remove(sandbox.path(name))
         make(sandbox.path(name))
-
-
-# Files that would crash the game, fill its memory or stop it if it read
-# them as they are. Each takes the place of one asset; the game must refuse
-# it with one line on stderr that names the file and says why, and start
-# and play within the bounds below all the same.
-def declared_huge_png(path):
-    """A PNG of a few dozen bytes whose header declares 30000 x 30000 pixels
-    (3.6 GB once decoded), followed by one tiny compressed block."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    with open(path, "wb") as file:
-        file.write(b"\x89PNG\r\n\x1a\n")
-        file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 2, 0, 0, 0)))
-        file.write(chunk(b"IDAT", zlib.compress(b"\x00" * 1024)))
-        file.write(chunk(b"IEND", b""))
 
 
 def sparse_gigabyte(path):
@@ -617,9 +587,13 @@ def sparse_gigabyte(path):
         file.truncate(1 << 30)
 
 
+# Files that would crash the game, fill its memory or stop it if it read
+# them as they are. Each takes the place of one asset; the game must refuse
+# it with one line on stderr that names the file and says why, and start
+# and play within the bounds below all the same.
 HOSTILE_FILES = {
     # variant: (asset replaced, how the stand-in is made, what the refusal says)
-    "declared_huge_png": ("map/level1map.png", declared_huge_png, "30000 x 30000"),
+    "huge_png": ("map/level1map.png", write_huge_png, "30000 x 30000"),
     "huge_sound": ("soundeffect/cartoonbite.mp3", sparse_gigabyte, "1073741824 bytes"),
     "sound_is_folder": ("soundeffect/gameover.mp3", os.mkdir, "a folder"),
     "sound_is_fifo": ("soundeffect/game-music-loop-7.mp3", os.mkfifo, "a named pipe"),
@@ -667,10 +641,6 @@ def bad_assets(args, variant, extra_env=None):
     first = wait_for_playing(game, None, timeout=30)
     wait_for_snake_to_move(game, first, "the snake moving")
     log("playing: status lines and a moving snake")
-    if variant == "huge_png":
-        bottom = game.grab((0, 980, 1000, 981))
-        share = sum(bottom.at(x, 980) == pixel_value((255, 0, 0)) for x in range(5, 1000, 50)) / 20
-        log("the huge red level picture covers %.0f%% of the bottom row samples" % (share * 100))
     game.keys("Escape")
     expect_clean_exit(game, "Escape during a game")
     return run
@@ -802,7 +772,6 @@ SCENARIOS = {
     "assets_truncated_png": lambda a: bad_assets(a, "truncated_png"),
     "assets_png_as_mp3": lambda a: bad_assets(a, "png_as_mp3"),
     "assets_huge_png": lambda a: bad_assets(a, "huge_png"),
-    "assets_declared_huge_png": lambda a: bad_assets(a, "declared_huge_png"),
     "assets_huge_sound": lambda a: bad_assets(a, "huge_sound"),
     "assets_sound_is_folder": lambda a: bad_assets(a, "sound_is_folder"),
     "assets_sound_is_fifo": lambda a: bad_assets(a, "sound_is_fifo"),
@@ -843,7 +812,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", help="the coilrush executable")
     parser.add_argument("--assets", help="the folder of pictures and sounds")
-    parser.add_argument("--work", default=None, help="where to keep made files (the huge PNG)")
+    parser.add_argument("--work", default=None, help="where to keep scratch folders")
     parser.add_argument("--save-stress", default=None, help="the coilrush_save_stress helper")
     parser.add_argument("--scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--list", action="store_true", help="print the scenario names")

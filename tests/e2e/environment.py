@@ -29,7 +29,7 @@ from harness import (  # noqa: E402
     ScenarioFailure, ScenarioSkipped, XServer, button_centre, button_face_point, check,
     expect_clean_exit, log, nobody_prefix, run_into_itself)
 from x11 import pixel_value  # noqa: E402
-import e2e  # noqa: E402  (the seeds of the boards)
+from e2e import OPEN_ROW_SEED  # noqa: E402
 
 MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the game has it
 
@@ -76,13 +76,28 @@ class Run:
         self.closers = []  # and other things to close
 
     def start(self, args, name="game", extra_env=None, run_as=None):
-        game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), extra_env,
+        # A known board, where nothing lies in the snake's path: a random
+        # one may put the skull where it ends the game or leaves the window.
+        env = {"COILRUSH_SEED": str(OPEN_ROW_SEED)}
+        env.update(extra_env or {})
+        game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), env,
                     run_as)
         self.games.append(game)
         log("window up %.0f ms after exec" % ((time.monotonic() - game.started_at) * 1000))
         return game
 
+    def save_screenshots(self):
+        for game in self.games:
+            if game.exit_status() is None and game.window is not None:
+                picture = self.server.display.grab(game.window, harness.WHOLE_WINDOW)
+                if picture is not None:
+                    path = game.log_path[:-len(".log")] + "-last-screen.ppm"
+                    picture.save_ppm(path)
+                    print("last screen of the game: %s" % path)
+
     def finish(self, passed):
+        if not passed:
+            self.save_screenshots()
         for game in self.games:
             game.stop()
         for process in self.helpers:
@@ -287,7 +302,7 @@ def sound_server_never_answers(args, run):
     device is still waiting for that server."""
     server = SilentSoundServer(run)
     run.sandbox.install_assets(args.assets)
-    game = run.start(args, extra_env={"PULSE_SERVER": server.name, "COILRUSH_SEED": str(e2e.OPEN_ROW_SEED)})
+    game = run.start(args, extra_env={"PULSE_SERVER": server.name})
     server.wait_for_client()
     log("the game called the sound server %s, which will never answer" % server.name)
     harness.wait_for_menu(game, timeout=20)
@@ -365,8 +380,7 @@ def same_board_with_sound(args, run):
                              stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
     run.helpers.append(parec)
     run.sandbox.install_assets(args.assets)
-    seed = {"COILRUSH_SEED": str(e2e.OPEN_ROW_SEED)}
-    heard = run.start(args, "with-sound", extra_env=dict(seed, PULSE_SERVER="unix:" + server.socket))
+    heard = run.start(args, "with-sound", extra_env={"PULSE_SERVER": "unix:" + server.socket})
     harness.wait_for_menu(heard, timeout=30)
     heard.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
                      timeout=30, interval=0.1)
@@ -378,7 +392,7 @@ def same_board_with_sound(args, run):
     os.makedirs(home)
     nothing_found = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u", "PULSE_RUNTIME_PATH",
                      "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
-    unheard = run.start(args, "no-server", extra_env=dict(seed, HOME=home), run_as=nothing_found)
+    unheard = run.start(args, "no-server", extra_env={"HOME": home}, run_as=nothing_found)
     harness.wait_for_menu(unheard, timeout=30)
     unheard.wait_until(lambda: True if "sound is off" in unheard.log_text() else None,
                        "the game saying its sound is off", timeout=60, interval=0.1)
@@ -394,8 +408,8 @@ def same_board_with_sound(args, run):
                               % max(took, took_unheard))
     differing = sum(a != b for a, b in zip(with_sound, without_sound))
     check(differing == 0, "seed %s dealt another board without a sound server: %d pixels differ"
-          % (e2e.OPEN_ROW_SEED, differing))
-    log("seed %s dealt the same board with and without a sound server" % e2e.OPEN_ROW_SEED)
+          % (OPEN_ROW_SEED, differing))
+    log("seed %s dealt the same board with and without a sound server" % OPEN_ROW_SEED)
 
 
 def missing_skull(args, run):

@@ -15,6 +15,10 @@ Scenarios:
   missing_picture     with Skull.png missing from the site, level 1's first
                       frame shows the skull as the desktop's checkerboard,
                       pixel for pixel, and the console names the picture
+  every_key           every key the game reads, pressed alone, does its own
+                      visible thing: each arrow turns the snake its way, P
+                      pauses and resumes, M and R leave the pause and
+                      game-over screens, Escape ends the game
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -419,10 +423,128 @@ def scenario_missing_picture(args, browser, site):
     browser.console = [entry for entry in browser.console if entry not in about_skull]
 
 
+# ---- Every key alone ---------------------------------------------------------
+
+LIGHT_TEXT_BOX = (400, 380, 250, 30)  # "Choose a Level:" in BLACK on the menu
+PAUSED_BOX = (420, 460, 170, 50)      # "PAUSED" in ORANGE
+BLACK = (0, 0, 0, 255)
+CELL = 20
+
+
+def shows_menu(browser):
+    return count_colour(browser.pixels(LIGHT_TEXT_BOX), BLACK) > 100
+
+
+def shows_pause_screen(browser):
+    return (count_colour(browser.pixels(PAUSED_BOX), ORANGE) > 100 and
+            count_colour(browser.pixels(HUD_SCORE_BOX), RAYWHITE) == 200 * 20)
+
+
+def shows_playing_screen(browser):
+    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
+
+
+def next_step(browser, start):
+    """Runs frames one by one until the snake's head leaves start (a level-1
+    step takes 4 frames); returns where it went."""
+    for _ in range(12):
+        browser.run_frames(1)
+        head = head_position(browser)
+        check(head is not None and not is_game_over_screen(browser),
+              "the game ended on its way from %s (a skull in the path?)" % (start,))
+        if head != start:
+            return head
+    raise ScenarioFailure("the snake stood still at %s for 12 frames" % (start,))
+
+
+def turn_with(browser, key, name, direction, steps):
+    """Presses key alone and sees the snake go the given number of steps in
+    direction (dx, dy), a cell at a time."""
+    head = head_position(browser)
+    press(browser, key)
+    for _ in range(steps):
+        went = next_step(browser, head)
+        check(went == [head[0] + direction[0] * CELL, head[1] + direction[1] * CELL],
+              "after %s the head went from %s to %s" % (name, head, went))
+        head = went
+    log("%s turns the snake: its head went on to %s" % (name, head))
+
+
+def end_game_by_turning_back(browser):
+    """UP and LEFT in one frame, while heading right, turn the snake into itself."""
+    ActionChains(browser.driver).key_down(Keys.ARROW_UP).key_down(Keys.ARROW_LEFT) \
+        .key_up(Keys.ARROW_LEFT).key_up(Keys.ARROW_UP).perform()
+    browser.run_frames(5)
+    check(is_game_over_screen(browser), "no game-over screen five frames after the double turn")
+
+
+def scenario_every_key(args, browser, site):
+    """Every key the game reads, pressed alone, does its own visible thing.
+    A screen reads its keys in a frame it draws itself, so what a key leads
+    to shows from the second frame after it."""
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    browser.run_frames(1)
+    start_level_1(browser)
+    check(head_position(browser) == [500, 500], "the snake is not at its start")
+
+    # A hook through cells the snake never visited, so that no turn meets
+    # its body however long it has grown.
+    turn_with(browser, Keys.ARROW_DOWN, "DOWN", (0, 1), 2)
+    turn_with(browser, Keys.ARROW_LEFT, "LEFT", (-1, 0), 2)
+    turn_with(browser, Keys.ARROW_UP, "UP", (0, -1), 1)
+    turn_with(browser, Keys.ARROW_RIGHT, "RIGHT", (1, 0), 1)
+
+    log("P pauses: the board gives way to the pause screen, and nothing moves")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    paused = browser.pixels()
+    browser.run_frames(12)
+    check(browser.pixels() == paused, "the pause screen changed while paused")
+    log("P on the pause screen resumes")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser), "no playing screen after P on the pause screen")
+    head = head_position(browser)
+    check(head is not None, "no snake after the game resumed")
+    next_step(browser, head)
+
+    log("M on the pause screen opens the menu")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the pause screen")
+
+    log("R on the game-over screen starts level 1 again")
+    start_level_1(browser)
+    end_game_by_turning_back(browser)
+    press(browser, "r")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser) and head_position(browser) == [500, 500],
+          "after R the snake is not back at its start on a playing screen")
+
+    log("M on the game-over screen opens the menu")
+    end_game_by_turning_back(browser)
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the game-over screen")
+
+    log("Escape ends the game")
+    frames = browser.frames()
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(3)
+    check(browser.run("return CoilrushWeb.stopped") and browser.frames() == frames,
+          "the game ran on after Escape")
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
     "missing_picture": scenario_missing_picture,
+    "every_key": scenario_every_key,
 }
 
 

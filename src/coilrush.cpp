@@ -99,12 +99,9 @@ bool StartUp(GameState &state, GameAssets &assets) {
         return false;  // a game nobody can see is not started at all
     }
     SetTargetFPS(TARGET_FPS);
+    SetRandomSeed(RandomSeed(std::getenv(SEED_VARIABLE), time(nullptr)));
     InitAudioDevice();
     LoadSounds(assets);
-    // Seeded after the audio device is open: a sound library may draw from
-    // rand() while it connects, and a seeded run must deal the same boards
-    // whatever the machine's sound setup.
-    srand(RandomSeed(std::getenv(SEED_VARIABLE), time(nullptr)));
     LoadHighScore(BestScorePath());
     BuildInitialState(state);
     LoadTextures(assets);

@@ -53,10 +53,10 @@ GAME_DATA = ITEM_PICTURES + [
 ]
 # Colours the game itself draws over the board: the snake and the status text.
 GAME_DRAWN_COLOURS = {(0, 228, 48), (0, 117, 44), (255, 203, 0), (255, 161, 0), (200, 122, 255)}
-# The first game from the menu meets a skull in the snake's own row 37 steps
-# (about 2.5 s) ahead, before any skull jumps: the board shows long enough to
+# The first game from the menu meets a skull in the snake's own row 30 steps
+# (2 s) ahead, before any skull jumps: the board shows long enough to
 # be checked, and the game then ends by itself.
-BOARD_SEED = "618"
+BOARD_SEED = "310"
 SCREEN_DEADLINE = 60
 EXIT_DEADLINE = 30
 

@@ -89,7 +89,7 @@ LEVEL_1_BUTTON = (400, 440, 200, 50)
 # A board where the first game's skull lies in the snake's row 7 steps
 # ahead, and after R the restarted game's 8 steps ahead: each ends by itself
 # within 40 frames of level 1.
-SKULL_AHEAD_SEED = 12344
+SKULL_AHEAD_SEED = 1638921
 
 # A phone held upright: the square board is 390 CSS pixels wide.
 PHONE = {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}
@@ -123,10 +123,10 @@ PAD_A, PAD_B, PAD_BACK, PAD_START = 0, 1, 8, 9      # standard mapping
 PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT = 12, 13, 14, 15
 
 # A board where the snake, going straight right from the start, eats a fruit
-# within a second and meets no skull for long after (a fruit 2 steps ahead,
-# the skull far below). coilrush_board_seeds (tests/e2e/board_seeds.cpp)
+# within a second and meets no skull for long after (a fruit 5 steps ahead,
+# skull 1 at (700, 20) until its first jump). coilrush_board_seeds (tests/e2e/board_seeds.cpp)
 # checks it in CTest (board_seed_PLAY) and finds others: `find fruit-ahead`.
-PLAY_SEED = 4
+PLAY_SEED = 19697
 
 # Pixels of a box of the canvas as base64 of raw RGBA.
 PIXELS_TO_BASE64 = """

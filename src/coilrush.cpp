@@ -110,6 +110,7 @@ bool StartUp(GameState &state, GameAssets &assets) {
 // a screen change shows from the next frame on.
 void RunFrame(GameState &state, const GameAssets &assets) {
     UpdateMusicStream(assets.backgroundMusic);
+    KeepBestScore(state.bestScore, BestScorePath(), GetFrameTime());
     BeginDrawing();
     ClearBackground(CLEAR_COLOR);
     switch (state.currentScreen) {
@@ -130,6 +131,7 @@ void RunFrame(GameState &state, const GameAssets &assets) {
 }
 
 void ShutDown(GameState &state, GameAssets &assets) {
+    SaveBestScoreAtExit(state.bestScore, BestScorePath());
     UnloadTextures(assets);
     FreeSnake(state.snake);
     UnloadSound(assets.eatSound);
@@ -149,6 +151,6 @@ int RunCoilrush() {
     while (!WindowShouldClose()) {
         RunFrame(state, assets);
     }
-    ShutDown(state, assets);  // nothing is saved on the way out
+    ShutDown(state, assets);  // a game in progress is not saved on the way out
     return EXIT_SUCCESS;
 }

@@ -9,7 +9,6 @@
 #include "coilrush.h"
 #include "data_files.h"
 #include "frame_clock.h"
-#include "high_score.h"
 #include "web_platform.h"
 
 namespace {
@@ -19,7 +18,6 @@ struct WebGame {
     GameAssets assets{};
     FrameClock clock;
     std::int64_t framesRun = 0;
-    int storedBestScore = 0;  // the best score as last copied to the browser's storage
     bool running = false;
 };
 
@@ -28,27 +26,10 @@ WebGame game;
 // clang-format off
 EM_JS(void, StartBrowserFrames, (), { CoilrushWeb.startFrames(); });
 EM_JS(void, StopBrowserFrames, (), { CoilrushWeb.stopped = true; });
-EM_JS(void, ReadBestScoreFromStorage, (const char *path), {
-    CoilrushWeb.readBestScore(UTF8ToString(path));
-    CoilrushWeb.followOtherTabs(UTF8ToString(path));
-});
-EM_JS(void, WriteBestScoreToStorage, (const char *path), {
-    CoilrushWeb.writeBestScore(UTF8ToString(path));
-});
 EM_JS(void, NoteFrames, (int count, double total, double dropped), {
     CoilrushWeb.noteFrames(count, total, dropped);
 });
 // clang-format on
-
-// The browser keeps the best-score file's bytes between visits: they are put
-// in place before the game reads the file, and copied back after each frame
-// in which the game saved a new record to it.
-void KeepBestScore() {
-    if (highScore != game.storedBestScore) {
-        game.storedBestScore = highScore;
-        WriteBestScoreToStorage(BestScorePath());
-    }
-}
 
 void Stop() {
     game.running = false;
@@ -67,7 +48,6 @@ void RunFrames(int count) {
         webplatform::SetDrawingShown(frame == count - 1);
         RunFrame(game.state, game.assets);
         game.framesRun++;
-        KeepBestScore();
     }
     webplatform::SetDrawingShown(true);
     NoteFrames(count, static_cast<double>(game.framesRun),
@@ -93,9 +73,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebRunFrames(int count) {
 
 int main() {
     FindGameData();
-    ReadBestScoreFromStorage(BestScorePath());
     StartUp(game.state, game.assets);
-    game.storedBestScore = highScore;
     StartFrameClock(game.clock, webplatform::Platform().targetFps);
     game.running = true;
     StartBrowserFrames();

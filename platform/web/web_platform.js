@@ -1,10 +1,9 @@
 // The browser side of Coilrush's web layer: the canvas, the pictures and
-// sounds the browser decodes, Web Audio, keyboard and mouse, the frame driver
-// and the best score in localStorage. The C++ side (web_*.cpp) calls in here
+// sounds the browser decodes, Web Audio, keyboard and mouse and the frame
+// driver. The C++ side (web_*.cpp) calls in here
 // through EM_JS functions; this object is also what tests and the measuring
 // script look at.
 var CoilrushWeb = {
-  BEST_SCORE_KEY: 'coilrush:highscore.txt',
   canvas: null,
   context: null,
   fillStyleKey: -1,
@@ -360,35 +359,6 @@ var CoilrushWeb = {
     if (audio.context) audio.context.close().catch(function() {});
     audio.context = null;
     audio.deviceOpen = false;
-  },
-
-  // ---- Best score ----------------------------------------------------------
-
-  // The stored text, byte for byte what the game wrote to its file.
-  readBestScore: function(path) {
-    var text = null;
-    try { text = window.localStorage.getItem(CoilrushWeb.BEST_SCORE_KEY); } catch (e) {}
-    if (text === null) return;
-    FS.writeFile(path, new TextEncoder().encode(text));
-  },
-
-  writeBestScore: function(path) {
-    try {
-      var bytes = FS.readFile(path);
-      window.localStorage.setItem(CoilrushWeb.BEST_SCORE_KEY, new TextDecoder().decode(bytes));
-    } catch (e) {
-      console.warn('Coilrush: could not keep the best score: ' + e.message);
-    }
-  },
-
-  // Another tab of the game saved a record: the next save here compares
-  // against it, so the stored best score still only goes up.
-  followOtherTabs: function(path) {
-    window.addEventListener('storage', function(event) {
-      if (event.key === CoilrushWeb.BEST_SCORE_KEY && event.newValue !== null) {
-        FS.writeFile(path, new TextEncoder().encode(event.newValue));
-      }
-    });
   },
 
   // ---- Frame driver --------------------------------------------------------

@@ -1,0 +1,33 @@
+// The game's files kept between visits: each one is an entry of the page's
+// local storage, named "coilrush:" and its path, holding its bytes one
+// character each. web_file_store.cpp calls in here.
+var CoilrushStorage = {
+  // Bytes read into buffer (at most capacity); -1: no such entry; -2: the
+  // browser keeps no storage for this page (blocked, or not offered).
+  read: function(key, buffer, capacity) {
+    var text;
+    try {
+      text = window.localStorage.getItem(key);
+    } catch (e) {
+      return -2;
+    }
+    if (text === null) return -1;
+    var length = Math.min(text.length, capacity);
+    for (var i = 0; i < length; i++) HEAPU8[buffer + i] = text.charCodeAt(i) & 0xFF;
+    return length;
+  },
+
+  // 0: stored; 1: the browser's storage is full; 2: it refused otherwise.
+  write: function(key, bytes, length) {
+    var text = '';
+    for (var i = 0; i < length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 0x8000)));
+    }
+    try {
+      window.localStorage.setItem(key, text);
+      return 0;
+    } catch (e) {
+      return e && e.name === 'QuotaExceededError' ? 1 : 2;
+    }
+  },
+};

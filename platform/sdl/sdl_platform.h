@@ -1,6 +1,5 @@
 // State shared by the pieces of the SDL2 layer: the window and renderer, the
-// input latched for the current frame, the texture table, the frame pacer and
-// the audio device. Only files in this directory include it.
+// texture table, the frame pacer and the audio device. Only files in this directory include it.
 #ifndef COILRUSH_SDL_PLATFORM_H
 #define COILRUSH_SDL_PLATFORM_H
 
@@ -25,16 +24,6 @@ struct rAudioBuffer {
 
 namespace sdlplatform {
 
-// raylib numbers keys up to 348; a little headroom keeps the table simple.
-inline constexpr int KEY_TABLE_SIZE = 512;
-inline constexpr int MOUSE_BUTTON_COUNT = 3;
-
-struct InputState {
-    bool keyPressed[KEY_TABLE_SIZE] = {};  // went down since the previous frame
-    bool mousePressed[MOUSE_BUTTON_COUNT] = {};
-    Vector2 mousePosition = {0.0f, 0.0f};  // in the game's logical coordinates
-};
-
 struct VideoState {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
@@ -43,7 +32,7 @@ struct VideoState {
     // When the window had to open smaller than the game's size, frames are
     // drawn here at full size and shrunk onto the window as they are shown.
     SDL_Texture *frameTarget = nullptr;
-    bool shouldClose = false;
+    bool shouldClose = false;  // the close button or a quit request
     // Texture ids are indexes into this table plus one; a freed slot holds
     // nullptr and is handed out again by the next load.
     std::vector<SDL_Texture *> textures;
@@ -63,7 +52,6 @@ struct AudioState {
 
 struct PlatformState {
     VideoState video;
-    InputState input;
     TimingState timing;
     AudioState audio;
     ScreenState screen;
@@ -71,9 +59,8 @@ struct PlatformState {
 
 PlatformState &Platform();
 
-// Input (sdl_input.cpp): forget last frame's presses, then read every
-// pending event into the latches.
-void ClearInputLatches();
+// Input (sdl_input.cpp): the pending events, up to a bound, into the shared
+// input state.
 void PollInputEvents();
 
 // Video (sdl_video.cpp): frees every texture still loaded.

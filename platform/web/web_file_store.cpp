@@ -14,10 +14,10 @@ namespace {
 
 // clang-format off
 EM_JS(int, ReadStorageEntry, (const char *key, char *buffer, int capacity), {
-    return CoilrushStorage.read(UTF8ToString(key), buffer, capacity);
+    return CoilrushWeb.readStorageEntry(UTF8ToString(key), buffer, capacity);
 });
 EM_JS(int, WriteStorageEntry, (const char *key, const char *bytes, int length), {
-    return CoilrushStorage.write(UTF8ToString(key), bytes, length);
+    return CoilrushWeb.writeStorageEntry(UTF8ToString(key), bytes, length);
 });
 // clang-format on
 

@@ -21,6 +21,10 @@ Scenarios:
                       storage takes it, and otherwise counts for the session
   record_in_other_tab a record set in one tab shows on another tab's menu,
                       levels opened included, without a reload
+  every_key           every key the game reads, pressed alone, does its own
+                      visible thing: each arrow turns the snake its way, P
+                      pauses and resumes, M and R leave the pause and
+                      game-over screens, Escape ends the game
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -423,6 +427,123 @@ def scenario_missing_picture(args, browser, site):
     browser.console = [entry for entry in browser.console if entry not in about_skull]
 
 
+# ---- Every key alone ---------------------------------------------------------
+
+LIGHT_TEXT_BOX = (400, 380, 250, 30)  # "Choose a Level:" in BLACK on the menu
+PAUSED_BOX = (420, 460, 170, 50)      # "PAUSED" in ORANGE
+BLACK = (0, 0, 0, 255)
+CELL = 20
+
+
+def shows_menu(browser):
+    return count_colour(browser.pixels(LIGHT_TEXT_BOX), BLACK) > 100
+
+
+def shows_pause_screen(browser):
+    return (count_colour(browser.pixels(PAUSED_BOX), ORANGE) > 100 and
+            count_colour(browser.pixels(HUD_SCORE_BOX), RAYWHITE) == 200 * 20)
+
+
+def shows_playing_screen(browser):
+    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
+
+
+def next_step(browser, start):
+    """Runs frames one by one until the snake's head leaves start (a level-1
+    step takes 4 frames); returns where it went."""
+    for _ in range(12):
+        browser.run_frames(1)
+        head = head_position(browser)
+        check(head is not None and not is_game_over_screen(browser),
+              "the game ended on its way from %s (a skull in the path?)" % (start,))
+        if head != start:
+            return head
+    raise ScenarioFailure("the snake stood still at %s for 12 frames" % (start,))
+
+
+def turn_with(browser, key, name, direction, steps):
+    """Presses key alone and sees the snake go the given number of steps in
+    direction (dx, dy), a cell at a time."""
+    head = head_position(browser)
+    press(browser, key)
+    for _ in range(steps):
+        went = next_step(browser, head)
+        check(went == [head[0] + direction[0] * CELL, head[1] + direction[1] * CELL],
+              "after %s the head went from %s to %s" % (name, head, went))
+        head = went
+    log("%s turns the snake: its head went on to %s" % (name, head))
+
+
+def end_game_by_turning_back(browser):
+    """UP and LEFT in one frame, while heading right, turn the snake into itself."""
+    ActionChains(browser.driver).key_down(Keys.ARROW_UP).key_down(Keys.ARROW_LEFT) \
+        .key_up(Keys.ARROW_LEFT).key_up(Keys.ARROW_UP).perform()
+    browser.run_frames(5)
+    check(is_game_over_screen(browser), "no game-over screen five frames after the double turn")
+
+
+def scenario_every_key(args, browser, site):
+    """Every key the game reads, pressed alone, does its own visible thing.
+    A screen reads its keys in a frame it draws itself, so what a key leads
+    to shows from the second frame after it."""
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    browser.run_frames(1)
+    start_level_1(browser)
+    check(head_position(browser) == [500, 500], "the snake is not at its start")
+
+    # A hook through cells the snake never visited, so that no turn meets
+    # its body however long it has grown.
+    turn_with(browser, Keys.ARROW_DOWN, "DOWN", (0, 1), 2)
+    turn_with(browser, Keys.ARROW_LEFT, "LEFT", (-1, 0), 2)
+    turn_with(browser, Keys.ARROW_UP, "UP", (0, -1), 1)
+    turn_with(browser, Keys.ARROW_RIGHT, "RIGHT", (1, 0), 1)
+
+    log("P pauses: the board gives way to the pause screen, and nothing moves")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    paused = browser.pixels()
+    browser.run_frames(12)
+    check(browser.pixels() == paused, "the pause screen changed while paused")
+    log("P on the pause screen resumes")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser), "no playing screen after P on the pause screen")
+    head = head_position(browser)
+    check(head is not None, "no snake after the game resumed")
+    next_step(browser, head)
+
+    log("M on the pause screen opens the menu")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the pause screen")
+
+    log("R on the game-over screen starts level 1 again")
+    start_level_1(browser)
+    end_game_by_turning_back(browser)
+    press(browser, "r")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser) and head_position(browser) == [500, 500],
+          "after R the snake is not back at its start on a playing screen")
+
+    log("M on the game-over screen opens the menu")
+    end_game_by_turning_back(browser)
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the game-over screen")
+
+    log("Escape ends the game")
+    frames = browser.frames()
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(3)
+    check(browser.run("return CoilrushWeb.stopped") and browser.frames() == frames,
+          "the game ran on after Escape")
+
+
 # ---- The record when the browser will not keep it, and in other tabs -------
 
 MAROON = (190, 33, 55, 255)
@@ -448,13 +569,10 @@ def crop(frame, box):
                     for row in range(height))
 
 
-def end_game_by_turning_back(browser):
-    """Level 1 on PLAY_SEED, ended by UP and LEFT in one frame: score 0."""
+def play_to_a_record_by_turning_back(browser):
+    """Level 1 on PLAY_SEED, ended at once with 0 points."""
     start_level_1(browser)
-    ActionChains(browser.driver).key_down(Keys.ARROW_UP).key_down(Keys.ARROW_LEFT) \
-        .key_up(Keys.ARROW_LEFT).key_up(Keys.ARROW_UP).perform()
-    browser.run_frames(5)
-    check(is_game_over_screen(browser), "no game-over screen five frames after the double turn")
+    end_game_by_turning_back(browser)
 
 
 def stored_best(browser):
@@ -470,7 +588,7 @@ def scenario_record_storage_refused(args, browser, site):
     browser.run(REFUSE_WRITES)
 
     log("a record (0 over -5) while the browser refuses to store anything")
-    end_game_by_turning_back(browser)
+    play_to_a_record_by_turning_back(browser)
     check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
     check(count_colour(browser.pixels(UNSAVED_RECORD_BOX), MAROON) > 100,
           "no \"Not saved yet\" beside \"NEW HIGH SCORE!\"")
@@ -528,7 +646,7 @@ def scenario_record_in_other_tab(args, browser, site):
 
     log("the first tab sets a record (0 over -5)")
     browser.driver.switch_to.window(first)
-    end_game_by_turning_back(browser)
+    play_to_a_record_by_turning_back(browser)
     check(stored_best(browser) == "0", "the record was not stored: %r" % stored_best(browser))
     second_tab_shows("0", "the second tab's menu to show the first tab's record")
     log("the second tab's menu shows it without a reload")
@@ -546,6 +664,7 @@ SCENARIOS = {
     "missing_picture": scenario_missing_picture,
     "record_storage_refused": scenario_record_storage_refused,
     "record_in_other_tab": scenario_record_in_other_tab,
+    "every_key": scenario_every_key,
 }
 
 

@@ -7,6 +7,7 @@
 
 #include "controls.h"
 #include "game_model.h"
+#include "high_score.h"
 #include "raylib.h"
 
 enum GameScreen : int { MENU = 0, PLAYING = 1, PAUSED = 2, GAME_OVER = 3 };
@@ -39,6 +40,7 @@ struct GameState {
     int menuHighlight;
     bool pointerLeadsMenu;
     ControlsTracking controls;
+    BestScoreKeeper bestScore;  // a record not stored yet, tried again while the game runs
 };
 
 // Pictures and sounds, loaded once before the first frame.

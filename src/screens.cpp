@@ -10,6 +10,9 @@ namespace {
 constexpr const char *TITLE = "ZK COILRUSH";
 constexpr int TITLE_FONT_SIZE = 50;
 constexpr int BUTTON_FONT_SIZE = 20;
+// Shown over "NEW HIGH SCORE!" for as long as the record is not in its file.
+constexpr const char *UNSAVED_RECORD_TEXT = "Not saved yet - will keep trying";
+constexpr int UNSAVED_RECORD_FONT_SIZE = 20;
 
 struct LevelButton {
     Rectangle bounds;
@@ -156,9 +159,8 @@ void HandleLevelChoice(GameState &state, const Intents &intents) {
 // saves it, once; later frames find the score equal and write nothing.
 void RecordBestScore(GameState &state) {
     if (state.snake.score > highScore) {
-        highScore = state.snake.score;
         PrepareBestScoreFolder();
-        SaveHighScore(BestScorePath(), highScore);
+        SetBestScore(state.bestScore, BestScorePath(), state.snake.score);
         state.newRecord = true;
     }
 }
@@ -196,6 +198,11 @@ void RunGameOverScreen(GameState &state, const GameAssets &) {
     RecordBestScore(state);
     if (state.newRecord) {
         DrawText("NEW HIGH SCORE!", 380, 420, 30, GOLD);
+    }
+    if (state.newRecord && state.bestScore.unsaved) {
+        const int width = MeasureText(UNSAVED_RECORD_TEXT, UNSAVED_RECORD_FONT_SIZE);
+        DrawText(UNSAVED_RECORD_TEXT, (SCREEN_SIZE - width) / 2, 390, UNSAVED_RECORD_FONT_SIZE,
+                 MAROON);
     }
     DrawText(TextFormat("High Score: %d", highScore), 400, 540, 25, DARKGRAY);
     DrawText(GAME_OVER_HINT, GAME_OVER_HINT_X, GAME_OVER_HINT_Y, GAME_OVER_HINT_SIZE, GRAY);

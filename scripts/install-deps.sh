@@ -12,8 +12,10 @@ TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-
 # A sound server with a null sink for the sound scenarios (tests/e2e/environment.py).
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 # The browser build (scripts/build-web.sh) and its tests in headless Chromium.
-WEB_PACKAGES="make cmake python3 emscripten"
-TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium"
+# brotli makes the site's compressed copies (gzip ones need only Python).
+WEB_PACKAGES="make cmake python3 emscripten brotli"
+# Firefox is driven over its own Marionette protocol (Debian has no geckodriver).
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium firefox-esr"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "coilrush.h"
+#include "game_host.h"
 #include "high_score.h"
 #include "scripted_platform.h"
 
@@ -98,8 +99,11 @@ class DataFilesTest : public ::testing::Test {
     std::string BuiltData() const { return ProgramFolder() + "assets/"; }
     std::string WorkingFolder() const { return Path("cwd") + "/"; }
 
+    // With the player's data folder the platform finds for these values.
     GameDataLayout Choose(const char *xdgDataHome, const char *home) const {
-        return ChooseGameDataLayout(ProgramFolder().c_str(), xdgDataHome, home);
+        const ScopedEnvironment xdg("XDG_DATA_HOME", xdgDataHome);
+        const ScopedEnvironment homeFolder("HOME", home);
+        return ChooseGameDataLayout(ProgramFolder().c_str(), GetPlayerDataDirectory());
     }
 
     fs::path root;

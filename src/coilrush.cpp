@@ -111,6 +111,7 @@ bool StartUp(GameState &state, GameAssets &assets) {
 // a screen change shows from the next frame on.
 void RunFrame(GameState &state, const GameAssets &assets) {
     UpdateMusicStream(assets.backgroundMusic);
+    KeepBestScore(state.bestScore, BestScorePath(), GetFrameTime());
     BeginDrawing();
     ClearBackground(CLEAR_COLOR);
     switch (state.currentScreen) {
@@ -131,6 +132,7 @@ void RunFrame(GameState &state, const GameAssets &assets) {
 }
 
 void ShutDown(GameState &state, GameAssets &assets) {
+    SaveBestScoreAtExit(state.bestScore, BestScorePath());
     UnloadTextures(assets);
     FreeSnake(state.snake);
     UnloadSound(assets.eatSound);
@@ -166,7 +168,7 @@ void RunProgramFrame(void *game) {
 
 void StopProgram(void *game) {
     auto &running = *static_cast<Program *>(game);
-    ShutDown(running.state, running.assets);  // nothing is saved on the way out
+    ShutDown(running.state, running.assets);  // a game in progress is not saved on the way out
 }
 
 }  // namespace

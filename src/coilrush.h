@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "game_model.h"
+#include "high_score.h"
 #include "raylib.h"
 
 enum GameScreen : int { MENU = 0, PLAYING = 1, PAUSED = 2, GAME_OVER = 3 };
@@ -31,6 +32,7 @@ struct GameState {
     // The game-over screen of a game that beat the best score keeps saying so
     // for as long as it is shown, not just in the frame the record was saved.
     bool newRecord;
+    BestScoreKeeper bestScore;  // a record not stored yet, tried again while the game runs
 };
 
 // Pictures and sounds, loaded once before the first frame.

@@ -9,6 +9,9 @@ namespace {
 constexpr const char *TITLE = "ZK COILRUSH";
 constexpr int TITLE_FONT_SIZE = 50;
 constexpr int BUTTON_FONT_SIZE = 20;
+// Shown over "NEW HIGH SCORE!" for as long as the record is not in its file.
+constexpr const char *UNSAVED_RECORD_TEXT = "Not saved yet - will keep trying";
+constexpr int UNSAVED_RECORD_FONT_SIZE = 20;
 
 struct LevelButton {
     Rectangle bounds;
@@ -81,9 +84,8 @@ void HandleLevelClick(GameState &state) {
 // saves it, once; later frames find the score equal and write nothing.
 void RecordBestScore(GameState &state) {
     if (state.snake.score > highScore) {
-        highScore = state.snake.score;
         PrepareBestScoreFolder();
-        SaveHighScore(BestScorePath(), highScore);
+        SetBestScore(state.bestScore, BestScorePath(), state.snake.score);
         state.newRecord = true;
     }
 }
@@ -117,6 +119,11 @@ void RunGameOverScreen(GameState &state, const GameAssets &) {
     RecordBestScore(state);
     if (state.newRecord) {
         DrawText("NEW HIGH SCORE!", 380, 420, 30, GOLD);
+    }
+    if (state.newRecord && state.bestScore.unsaved) {
+        const int width = MeasureText(UNSAVED_RECORD_TEXT, UNSAVED_RECORD_FONT_SIZE);
+        DrawText(UNSAVED_RECORD_TEXT, (SCREEN_SIZE - width) / 2, 390, UNSAVED_RECORD_FONT_SIZE,
+                 MAROON);
     }
     DrawText(TextFormat("High Score: %d", highScore), 400, 540, 25, DARKGRAY);
     DrawText("Press R to Restart or M for Menu", 340, 580, 20, GRAY);

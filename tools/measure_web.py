@@ -52,8 +52,19 @@ FLOOR_PAGE = """<!doctype html>
 canvas { display: block; width: min(100vw, 100vh); height: min(100vw, 100vh); }</style></head>
 <body><canvas width="1000" height="1000"></canvas>
 <script>
+// With ?every=N, one 20 x 20 cell changes colour every N frames, as a snake
+// step changes a few cells: what presenting a changed canvas costs by itself.
 window.__frames = 0;
-function frame() { window.__frames++; requestAnimationFrame(frame); }
+const every = Number(new URLSearchParams(location.search).get('every')) || 0;
+const ctx = document.querySelector('canvas').getContext('2d', {alpha: false});
+function frame() {
+  window.__frames++;
+  if (every && window.__frames % every === 0) {
+    ctx.fillStyle = window.__frames % (2 * every) ? '#00752c' : '#f5f5f5';
+    ctx.fillRect(500, 500, 20, 20);
+  }
+  requestAnimationFrame(frame);
+}
 requestAnimationFrame(frame);
 </script></body></html>
 """
@@ -302,7 +313,6 @@ def shown_screen(browser):
     """What the canvas shows, from the game's own colours."""
     return browser.run("""
         const ctx = CoilrushWeb.context;
-        const at = (x, y) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3)).join();
         const paused = ctx.getImageData(420, 460, 180, 50).data;
         const gameOver = ctx.getImageData(360, 460, 340, 40).data;
         const count = (data, r, g, b) => {
@@ -314,7 +324,8 @@ def shown_screen(browser):
         };
         if (count(paused, 255, 161, 0) > 300) return 'paused';
         if (count(gameOver, 230, 41, 55) > 300) return 'game over';
-        if (at(500, 330) !== '245,245,245' || at(5, 995) === '245,245,245') return 'menu or level';
+        if (count(ctx.getImageData(10, 10, 200, 20).data, 200, 122, 255) > 50) return 'playing';
+        if (count(ctx.getImageData(400, 380, 250, 30).data, 0, 0, 0) > 100) return 'menu';
         return 'other';""")
 
 
@@ -332,6 +343,14 @@ def measure_against_floor(browser, url, floor_url, seconds):
         enter_screen(browser, url, screen)
         game = window_cpu(driver, seconds)
         results.append((screen, game, floor, shown_screen(browser)))
+    for every in (4, 2):
+        driver.get(floor_url)
+        browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the floor page")
+        floor = window_cpu(driver, seconds)
+        driver.get(floor_url + "?every=%d" % every)
+        browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the cell page")
+        results.append(("cell/%d fr" % every, window_cpu(driver, seconds), floor,
+                        "reference: a 20 x 20 cell changed every %d frames" % every))
     driver.execute_script("localStorage.removeItem(arguments[0])", STORAGE_KEY)
     return results
 

@@ -66,6 +66,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return file
 
+    def copyfile(self, source, outputfile):
+        # A browser that navigates away drops the downloads it no longer needs.
+        try:
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
     def log_message(self, *args):
         if not getattr(self.server, "quiet", False):
             super().log_message(*args)

@@ -1,77 +1,71 @@
-// Files and folders over POSIX, the same for the SDL2 layer and the scripted
-// twin: the game's data is looked up on the real disk in both.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
+// Files and folders, the same for the SDL2 layer and the scripted twin: the
+// game's data is looked up on the real disk in both.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "raylib.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // Longest path these functions hand back; longer ones are cut off, as in raylib.
-constexpr std::size_t MAX_PATH_LENGTH = PATH_MAX;
+constexpr std::size_t MAX_PATH_LENGTH = 4096;
 
-// Creates one folder; a folder that is already there counts as made.
-bool MakeOneDirectory(const std::string &path) {
-    if (mkdir(path.c_str(), 0777) == 0) {
-        return true;
-    }
-    return errno == EEXIST && DirectoryExists(path.c_str());
+const char *KeepPath(char (&buffer)[MAX_PATH_LENGTH], const std::string &path) {
+    std::strncpy(buffer, path.c_str(), MAX_PATH_LENGTH - 1);
+    buffer[MAX_PATH_LENGTH - 1] = '\0';
+    return buffer;
 }
 
 }  // namespace
 
 bool FileExists(const char *fileName) {
-    return fileName != nullptr && access(fileName, F_OK) == 0;
+    std::error_code error;
+    return fileName != nullptr && fs::exists(fs::status(fileName, error));
 }
 
 bool DirectoryExists(const char *dirPath) {
-    struct stat info {};
-    return dirPath != nullptr && stat(dirPath, &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code error;
+    return dirPath != nullptr && fs::is_directory(fs::status(dirPath, error));
 }
 
-// Each missing folder along the path is made in turn, from the top down.
+// Each missing folder along the path is made in turn, from the top down; a
+// folder that is already there counts as made.
 int MakeDirectory(const char *dirPath) {
     if (dirPath == nullptr || *dirPath == '\0') {
         return -1;
     }
-    const std::string path = dirPath;
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (path[slash - 1] != '/' && !MakeOneDirectory(path.substr(0, slash))) {
-            return -1;
-        }
-    }
-    return path.back() == '/' || MakeOneDirectory(path) ? 0 : -1;
+    std::error_code error;
+    fs::create_directories(dirPath, error);
+    return !error && DirectoryExists(dirPath) ? 0 : -1;
 }
 
 const char *GetWorkingDirectory(void) {
     static char workingDirectory[MAX_PATH_LENGTH];
-    if (getcwd(workingDirectory, sizeof workingDirectory) == nullptr) {
-        workingDirectory[0] = '\0';
-    }
-    return workingDirectory;
+    std::error_code error;
+    const fs::path working = fs::current_path(error);
+    return KeepPath(workingDirectory, error ? std::string() : working.string());
 }
 
-// The kernel names the running executable at /proc/self/exe with every
-// symbolic link resolved, so a program started through a link still finds
-// the files installed beside its real location.
+// The folder of the running program, with every symbolic link resolved, so a
+// program started through a link still finds the files installed beside its
+// real location. Linux names the program at /proc/self/exe; elsewhere, and
+// when that fails, "./".
 const char *GetApplicationDirectory(void) {
     static char applicationDirectory[MAX_PATH_LENGTH];
-    const ssize_t length =
-        readlink("/proc/self/exe", applicationDirectory, sizeof applicationDirectory - 1);
-    if (length <= 0) {
-        std::strcpy(applicationDirectory, "./");
-        return applicationDirectory;
+    std::string folder = "./";
+#if defined(__linux__)
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error && program.has_parent_path()) {
+        folder = program.parent_path().string();
+        if (folder.back() != '/') {
+            folder += '/';
+        }
     }
-    applicationDirectory[length] = '\0';
-    char *lastSlash = std::strrchr(applicationDirectory, '/');
-    if (lastSlash != nullptr) {
-        lastSlash[1] = '\0';
-    }
-    return applicationDirectory;
+#endif
+    return KeepPath(applicationDirectory, folder);
 }

@@ -22,18 +22,7 @@ struct WebHost {
 
 WebHost host;
 
-// The file the game keeps its best score in, in the page's working folder.
-// The page keeps its text in localStorage between visits: put in place
-// before the game starts, copied back after frames that changed it.
-constexpr const char *BEST_SCORE_FILE = "highscore.txt";
-
 // clang-format off
-EM_JS(void, KeepBestScoreBetweenVisits, (const char *path), {
-    CoilrushWeb.keepBestScore(UTF8ToString(path));
-});
-EM_JS(void, CopyChangedBestScore, (const char *path), {
-    CoilrushWeb.copyChangedBestScore(UTF8ToString(path));
-});
 EM_JS(void, StartBrowserFrames, (), { CoilrushWeb.startFrames(); });
 EM_JS(void, StopBrowserFrames, (), { CoilrushWeb.stopped = true; });
 EM_JS(void, NoteFrames, (int count, double total, double dropped), {
@@ -58,7 +47,6 @@ void RunFrames(int count) {
         webplatform::SetDrawingShown(frame == count - 1);
         host.hooks.frame(host.hooks.game);
         host.framesRun++;
-        CopyChangedBestScore(BEST_SCORE_FILE);
     }
     webplatform::SetDrawingShown(true);
     NoteFrames(count, static_cast<double>(host.framesRun),
@@ -84,7 +72,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebRunFrames(int count) {
 
 int HostGame(const GameHooks &hooks) {
     host.hooks = hooks;
-    KeepBestScoreBetweenVisits(BEST_SCORE_FILE);
     if (!hooks.start(hooks.game)) {
         return EXIT_FAILURE;  // no frames: the game has nothing to show
     }

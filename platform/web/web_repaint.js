@@ -3,8 +3,9 @@
 // are matched, in order, with equal ones of the frame on the canvas. Where no
 // operation changed, the canvas already shows the new frame; elsewhere the
 // boxes of the unmatched operations (those gone and those new) are repainted
-// with the whole new frame clipped to them. A snake step thus repaints a few
-// cells instead of the whole 1000 x 1000 background.
+// with the operations of the new frame that reach into them, clipped to them.
+// A snake step thus repaints a few cells instead of the whole 1000 x 1000
+// background.
 var CoilrushRepaint = {
   MAX_BOXES: 24,             // beyond this many, one box around them all
   FULL_REPAINT_SHARE: 0.6,   // a change covering more of the canvas repaints all of it
@@ -22,8 +23,41 @@ var CoilrushRepaint = {
     return spans;
   },
 
-  key: function(ops, start, length) {
-    return Array.prototype.join.call(ops.slice(start, start + length), ',');
+  // The operations' spans and a hash of each, kept with the frame: the
+  // frame on the canvas was described when it came.
+  describe: function(ops) {
+    if (ops.coilrushParts) return ops.coilrushParts;
+    var spans = CoilrushRepaint.split(ops);
+    var hashes = new Int32Array(spans.length / 2);
+    for (var k = 0; k < spans.length; k += 2) {
+      var hash = 0x811c9dc5 | 0;
+      for (var i = spans[k], end = spans[k] + spans[k + 1]; i < end; i++) {
+        hash = Math.imul(hash ^ ops[i], 16777619);
+      }
+      hashes[k / 2] = hash;
+    }
+    ops.coilrushParts = {spans: spans, hashes: hashes};
+    return ops.coilrushParts;
+  },
+
+  sameOperation: function(a, aStart, b, bStart, length) {
+    for (var i = 0; i < length; i++) {
+      if (a[aStart + i] !== b[bStart + i]) return false;
+    }
+    return true;
+  },
+
+  reachesAny: function(boxes, left, top, right, bottom) {
+    for (var b = 0; b < boxes.length; b++) {
+      var box = boxes[b];
+      if (left < box[2] && right > box[0] && top < box[3] && bottom > box[1]) return true;
+    }
+    return false;
+  },
+
+  textureReaches: function(boxes, ops, at) {
+    var box = CoilrushRepaint.box(ops, at, Infinity, Infinity);
+    return CoilrushRepaint.reachesAny(boxes, box[0], box[1], box[2], box[3]);
   },
 
   // Whole-pixel box [left, top, right, bottom] an operation may touch.
@@ -58,22 +92,26 @@ var CoilrushRepaint = {
   // in order so that what stays keeps its order.
   unmatchedBoxes: function(newOps, oldOps, width, height) {
     var self = CoilrushRepaint;
-    var oldSpans = self.split(oldOps);
-    var newSpans = self.split(newOps);
-    var oldByKey = {};
-    for (var i = 0; i < oldSpans.length; i += 2) {
-      var key = self.key(oldOps, oldSpans[i], oldSpans[i + 1]);
-      (oldByKey[key] = oldByKey[key] || []).push(i / 2);
+    var oldParts = self.describe(oldOps);
+    var newParts = self.describe(newOps);
+    var oldByHash = new Map();
+    for (var i = 0; i < oldParts.hashes.length; i++) {
+      var list = oldByHash.get(oldParts.hashes[i]);
+      if (list) list.push(i);
+      else oldByHash.set(oldParts.hashes[i], [i]);
     }
-    var oldMatched = new Uint8Array(oldSpans.length / 2);
+    var oldMatched = new Uint8Array(oldParts.hashes.length);
     var boxes = [];
     var lastMatched = -1;
-    for (var n = 0; n < newSpans.length; n += 2) {
-      var candidates = oldByKey[self.key(newOps, newSpans[n], newSpans[n + 1])];
+    for (var n = 0; n < newParts.hashes.length; n++) {
+      var start = newParts.spans[n * 2], length = newParts.spans[n * 2 + 1];
+      var candidates = oldByHash.get(newParts.hashes[n]) || [];
       var match = -1;
-      while (candidates && candidates.length) {
-        var index = candidates.shift();
-        if (index > lastMatched) {
+      for (var c = 0; c < candidates.length; c++) {
+        var index = candidates[c];
+        if (index > lastMatched && !oldMatched[index] &&
+            oldParts.spans[index * 2 + 1] === length &&
+            self.sameOperation(newOps, start, oldOps, oldParts.spans[index * 2], length)) {
           match = index;
           break;
         }
@@ -82,11 +120,11 @@ var CoilrushRepaint = {
         oldMatched[match] = 1;
         lastMatched = match;
       } else {
-        boxes.push(self.box(newOps, newSpans[n], width, height));
+        boxes.push(self.box(newOps, start, width, height));
       }
     }
     for (var o = 0; o < oldMatched.length; o++) {
-      if (!oldMatched[o]) boxes.push(self.box(oldOps, oldSpans[o * 2], width, height));
+      if (!oldMatched[o]) boxes.push(self.box(oldOps, oldParts.spans[o * 2], width, height));
     }
     return boxes.filter(function(box) { return box !== null; });
   },
@@ -130,7 +168,7 @@ var CoilrushRepaint = {
       CoilrushRepaint.stats.pixels += (box[2] - box[0]) * (box[3] - box[1]);
     });
     ctx.clip();
-    CoilrushWeb.paint(newOps);
+    CoilrushWeb.paint(newOps, boxes);
     ctx.restore();
     CoilrushWeb.fillStyleKey = -1;  // restore() brought back an older fill
   },

@@ -1,53 +1,34 @@
-// The best score kept in localStorage between visits.
+// The game's files kept between visits (web_file_store.cpp calls in here):
+// each one is an entry of the page's local storage, named "coilrush:" and
+// its path, holding its bytes one character each.
 Object.assign(CoilrushWeb, {
-  BEST_SCORE_KEY: 'coilrush:highscore.txt',
-
-  // The stored text, byte for byte what the game wrote to its file.
-  readBestScore: function(path) {
-    var text = null;
-    try { text = window.localStorage.getItem(CoilrushWeb.BEST_SCORE_KEY); } catch (e) {}
-    if (text === null) return;
-    FS.writeFile(path, new TextEncoder().encode(text));
-  },
-
-  writeBestScore: function(path) {
+  // Bytes read into buffer (at most capacity); -1: no such entry; -2: the
+  // browser keeps no storage for this page (blocked, or not offered).
+  readStorageEntry: function(key, buffer, capacity) {
+    var text;
     try {
-      var bytes = FS.readFile(path);
-      window.localStorage.setItem(CoilrushWeb.BEST_SCORE_KEY, new TextDecoder().decode(bytes));
+      text = window.localStorage.getItem(key);
     } catch (e) {
-      console.warn('Coilrush: could not keep the best score: ' + e.message);
+      return -2;
     }
+    if (text === null) return -1;
+    var length = Math.min(text.length, capacity);
+    for (var i = 0; i < length; i++) HEAPU8[buffer + i] = text.charCodeAt(i) & 0xFF;
+    return length;
   },
 
-  // The file's text as last copied either way; a change is copied to
-  // localStorage after the frames that made it.
-  keptText: null,
-
-  keepBestScore: function(path) {
-    CoilrushWeb.readBestScore(path);
-    CoilrushWeb.followOtherTabs(path);
-    CoilrushWeb.keptText = CoilrushWeb.fileText(path);
-  },
-
-  copyChangedBestScore: function(path) {
-    var text = CoilrushWeb.fileText(path);
-    if (text === null || text === CoilrushWeb.keptText) return;
-    CoilrushWeb.keptText = text;
-    CoilrushWeb.writeBestScore(path);
-  },
-
-  fileText: function(path) {
-    try { return new TextDecoder().decode(FS.readFile(path)); } catch (e) { return null; }
-  },
-
-  // Another tab of the game saved a record: the next save here compares
-  // against it, so the stored best score still only goes up.
-  followOtherTabs: function(path) {
-    window.addEventListener('storage', function(event) {
-      if (event.key === CoilrushWeb.BEST_SCORE_KEY && event.newValue !== null) {
-        FS.writeFile(path, new TextEncoder().encode(event.newValue));
-        CoilrushWeb.keptText = event.newValue;
-      }
-    });
+  // 0: stored; 1: the browser's storage is full; 2: it refused otherwise.
+  writeStorageEntry: function(key, bytes, length) {
+    var text = '';
+    for (var i = 0; i < length; i += 0x8000) {
+      var end = Math.min(length, i + 0x8000);
+      text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + end));
+    }
+    try {
+      window.localStorage.setItem(key, text);
+      return 0;
+    } catch (e) {
+      return e && e.name === 'QuotaExceededError' ? 1 : 2;
+    }
   },
 });

@@ -60,10 +60,14 @@ Object.assign(CoilrushWeb, {
     CoilrushWeb.shownOps = null;
   },
 
-  paint: function(ops) {
+  // Paints ops; with `within` (boxes [left, top, right, bottom]), only the
+  // operations and rectangles that reach into one of them, which the caller
+  // has clipped the canvas to.
+  paint: function(ops, within) {
     var ctx = CoilrushWeb.context;
     if (!ctx) return;
     var floats = new Float32Array(ops.buffer, ops.byteOffset, ops.length);
+    var reaches = within ? CoilrushRepaint.reachesAny : null;
     var i = 0;
     while (i < ops.length) {
       var op = ops[i];
@@ -76,11 +80,17 @@ Object.assign(CoilrushWeb, {
         CoilrushWeb.setFill(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
         var end = i + 6 + ops[i + 5];
         for (var j = i + 6; j < end; j += 4) {
+          if (reaches && !reaches(within, ops[j], ops[j + 1], ops[j] + ops[j + 2],
+                                  ops[j + 1] + ops[j + 3])) {
+            continue;
+          }
           ctx.fillRect(ops[j], ops[j + 1], ops[j + 2], ops[j + 3]);
         }
         i = end;
       } else {
-        CoilrushWeb.paintTexture(ctx, ops, floats, i + 1);
+        if (!reaches || CoilrushRepaint.textureReaches(within, ops, i)) {
+          CoilrushWeb.paintTexture(ctx, ops, floats, i + 1);
+        }
         i += 16;
       }
     }

@@ -755,6 +755,74 @@ def save_killed(args):
     return None
 
 
+# ---- Scenarios: a record held back by a stopped copy of the game ----------
+
+MAROON = (190, 33, 55)
+UNSAVED_RECORD_BOX = (330, 388, 670, 412)  # "Not saved yet - will keep trying", size 20
+
+# Takes the record's lock the way every copy of the game does and keeps it
+# until killed; says "locked" once it holds it.
+LOCK_HOLDER = """
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_CREAT, 0o644)
+fcntl.flock(fd, fcntl.LOCK_EX)
+print("locked", flush=True)
+while True:
+    time.sleep(60)
+"""
+
+
+def shows_unsaved_record(picture):
+    return picture.count(MAROON, UNSAVED_RECORD_BOX) > 100
+
+
+def record_behind_stopped_copy(args):
+    """Another copy of the game, stopped while it holds the record's lock:
+    the game-over screen comes and keeps drawing, with "NEW HIGH SCORE!" and
+    the words that the record is not saved yet; once that copy is gone, the
+    record lands in the file, the words go and "NEW HIGH SCORE!" stays."""
+    run = Run(args)
+    run.sandbox.install_assets(args.assets)
+    run.sandbox.write_best_score(b"-5")
+    holder = subprocess.Popen([sys.executable, "-c", LOCK_HOLDER, run.sandbox.path("highscore.txt.lock")],
+                              stdout=subprocess.PIPE, preexec_fn=harness.die_with_parent)
+    try:
+        check(holder.stdout.readline() == b"locked\n", "the lock holder did not take the lock")
+        holder.send_signal(signal.SIGSTOP)
+        log("another copy holds the record's lock and is stopped")
+        game = run.start(seed=SKULL_AHEAD_SEED)
+        wait_for_menu(game)
+        start_doomed_level_1(game, "a record behind a stopped copy")
+        wait_for_game_over(game, record=True)
+        game.wait_for_picture(UNSAVED_RECORD_BOX, shows_unsaved_record,
+                              "\"Not saved yet - will keep trying\" in MAROON")
+        frames = hold(game, (330, 388, 830, 452),
+                      lambda p: shows_unsaved_record(p) and p.count(GOLD, NEW_RECORD_BOX) > 100,
+                      "\"NEW HIGH SCORE!\" with \"Not saved yet\"", 1.5)
+        expect_file(run.sandbox, b"-5", "while the lock is held")
+        log("record shown as not saved yet for 1.5 s (%d looks) while the lock is held" % frames)
+        holder.send_signal(signal.SIGCONT)
+        holder.kill()
+        holder.wait()
+        log("the stopped copy is gone")
+        game.wait_for_picture(UNSAVED_RECORD_BOX, lambda p: p.count(MAROON) == 0,
+                              "the \"not saved yet\" words going once the lock is free")
+        expect_file(run.sandbox, b"0", "once the words went")
+        check(game.grab(NEW_RECORD_BOX).count(GOLD) > 100, "\"NEW HIGH SCORE!\" went with them")
+        check(run.sandbox.listing() == sorted(harness.ASSET_FILES + ["highscore.txt"]),
+              "the save left files behind: %s" % run.sandbox.listing())
+        log("the words went, the record is in the file, \"NEW HIGH SCORE!\" stays")
+        game.keys("Escape")
+        expect_clean_exit(game, "Escape on the game-over screen")
+        expect_file(run.sandbox, b"0", "after leaving")
+    finally:
+        if holder.poll() is None:
+            holder.send_signal(signal.SIGCONT)
+            holder.kill()
+            holder.wait()
+    return run
+
+
 def click_flood(args):
     """Thousands of clicks a second on the board (xdotool's fastest): the game
     keeps reading them, the snake keeps moving through the flood, and a key
@@ -814,6 +882,7 @@ SCENARIOS = {
     "audio_unavailable": lambda a: bad_assets(a, "intact", {"SDL_AUDIODRIVER": "no-such-driver"}),
     "read_only_directory": read_only_directory,
     "save_killed": save_killed,
+    "record_behind_stopped_copy": record_behind_stopped_copy,
     "click_flood": click_flood,
 }
 

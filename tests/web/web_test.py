@@ -15,6 +15,12 @@ Scenarios:
   missing_picture     with Skull.png missing from the site, level 1's first
                       frame shows the skull as the desktop's checkerboard,
                       pixel for pixel, and the console names the picture
+  record_storage_refused
+                      a record the browser refuses to store shows "Not saved
+                      yet" beside "NEW HIGH SCORE!", is stored once the
+                      storage takes it, and otherwise counts for the session
+  record_in_other_tab a record set in one tab shows on another tab's menu,
+                      levels opened included, without a reload
   menu_first          with the pictures and sounds held back by the server,
                       the menu shows; a level clicked then waits behind the
                       page's progress bar, running no frames, and starts
@@ -906,10 +912,128 @@ def scenario_every_key(args, browser, site):
           "the game ran on after Escape")
 
 
+# ---- The record when the browser will not keep it, and in other tabs -------
+
+MAROON = (190, 33, 55, 255)
+UNSAVED_RECORD_BOX = (330, 388, 340, 24)  # "Not saved yet - will keep trying"
+MENU_SCORE_BOX = (420, 690, 380, 26)      # "High Score: %d" on the menu
+GAME_OVER_BEST_BOX = (400, 540, 300, 25)  # "High Score: %d" on the game-over screen
+FRAMES_PER_SECOND = 60
+
+# Makes the page's local storage refuse every write, as a full one does,
+# until REFUSAL_LIFTED runs.
+REFUSE_WRITES = """
+window.realSetItem = Storage.prototype.setItem;
+Storage.prototype.setItem = function() {
+  throw new DOMException('the quota has been exceeded', 'QuotaExceededError');
+};
+"""
+REFUSAL_LIFTED = "Storage.prototype.setItem = window.realSetItem;"
+
+
+def crop(frame, box):
+    x, y, width, height = box
+    return b"".join(frame[((y + row) * SIZE + x) * 4:((y + row) * SIZE + x + width) * 4]
+                    for row in range(height))
+
+
+def play_to_a_record_by_turning_back(browser):
+    """Level 1 on PLAY_SEED, ended at once by turning back: a record over -5."""
+    start_level_1(browser)
+    end_game_by_turning_back(browser)
+
+
+def stored_best(browser):
+    return browser.run("return localStorage.getItem(arguments[0])", STORAGE_KEY)
+
+
+def scenario_record_storage_refused(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    set_stored_best(browser, "-5")
+    browser.open(page)
+    browser.run_frames(1)
+    browser.run(REFUSE_WRITES)
+
+    log("a record (over -5) while the browser refuses to store anything")
+    play_to_a_record_by_turning_back(browser)
+    check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
+    check(count_colour(browser.pixels(UNSAVED_RECORD_BOX), MAROON) > 100,
+          "no \"Not saved yet\" beside \"NEW HIGH SCORE!\"")
+    browser.run_frames(3 * FRAMES_PER_SECOND)
+    check(count_colour(browser.pixels(UNSAVED_RECORD_BOX), MAROON) > 100,
+          "\"Not saved yet\" went although the storage still refuses")
+    check(stored_best(browser) == "-5", "the stored best is %r" % stored_best(browser))
+    best_line_while_refused = browser.pixels(GAME_OVER_BEST_BOX)
+
+    log("the storage takes writes again: the next try stores the record and the words go")
+    browser.run(REFUSAL_LIFTED)
+    browser.run_frames(FRAMES_PER_SECOND + 1)
+    record = stored_best(browser)
+    check(record is not None and record.isdigit(), "the record was not stored: %r" % record)
+    check(count_colour(browser.pixels(UNSAVED_RECORD_BOX), MAROON) == 0,
+          "\"Not saved yet\" still shows after the record was stored")
+    check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "\"NEW HIGH SCORE!\" went")
+    check(browser.pixels(GAME_OVER_BEST_BOX) == best_line_while_refused,
+          "the best score shown while the storage refused was not the record")
+
+    log("the menu shows the record")
+    press(browser, "m")
+    browser.run_frames(2)
+    desktop = desktop_frame(args.desktop_frame, args.work, record)
+    check(crop(browser.pixels(), MENU_SCORE_BOX) == crop(desktop, MENU_SCORE_BOX),
+          "the menu's best-score line is not the desktop's \"High Score: %s\"" % record)
+
+    # The refusal and the late save were said on the console; nothing else may be.
+    browser.collect_console()
+    said = [entry for entry in browser.console if "high score" in entry["message"]]
+    check(said, "the console never said the record could not be stored")
+    browser.console = [entry for entry in browser.console if entry not in said]
+
+
+def scenario_record_in_other_tab(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    set_stored_best(browser, "-5")
+    first = browser.driver.current_window_handle
+    browser.open(page)
+    browser.run_frames(1)
+    browser.driver.switch_to.new_window("tab")
+    second = browser.driver.current_window_handle
+    browser.open(page)
+    browser.run_frames(1)
+
+    def second_tab_shows(stored, what):
+        desktop = desktop_frame(args.desktop_frame, args.work, stored)
+        browser.driver.switch_to.window(second)
+
+        def menu_matches():
+            browser.run_frames(FRAMES_PER_SECOND + 1)
+            return browser.pixels() == desktop
+        browser.wait_until(menu_matches, what)
+        compare_frames(args.work, "second-tab-" + stored, desktop, browser.pixels())
+
+    log("the first tab sets a record (over -5)")
+    browser.driver.switch_to.window(first)
+    play_to_a_record_by_turning_back(browser)
+    record = stored_best(browser)
+    check(record is not None and record.isdigit(), "the record was not stored: %r" % record)
+    second_tab_shows(record, "the second tab's menu to show the first tab's record")
+    log("the second tab's menu shows it without a reload")
+
+    log("a record that opens levels 2 and 3, stored by another tab")
+    browser.driver.switch_to.window(first)
+    set_stored_best(browser, "350")
+    second_tab_shows("350", "the second tab's menu to open levels 2 and 3")
+    log("the second tab's menu opens them without a reload")
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
     "missing_picture": scenario_missing_picture,
+    "record_storage_refused": scenario_record_storage_refused,
+    "record_in_other_tab": scenario_record_in_other_tab,
     "menu_first": scenario_menu_first,
     "hidden_page": scenario_hidden_page,
     "frozen_page": scenario_frozen_page,

@@ -58,12 +58,21 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory,
         return layout;
     }
     // The program sits in bin/ or games/ of its prefix, the data in share/.
-    const std::string installed =
-        WithTrailingSlash(IsNonEmpty(applicationDirectory) ? applicationDirectory : "./") + "../" +
-        INSTALLED_DATA_FOLDER;
+    const std::string programFolder =
+        WithTrailingSlash(IsNonEmpty(applicationDirectory) ? applicationDirectory : "./");
+    const std::string installed = programFolder + "../" + INSTALLED_DATA_FOLDER;
     layout.foldersTried.push_back(installed);
     if (!HoldsPictures(installed)) {
-        layout.picturesFound = false;
+        // A build tree: the pictures copied beside the program, where the
+        // game keeps its best score too, as when started from that folder.
+        const std::string built = programFolder + BUILD_DATA_FOLDER;
+        layout.foldersTried.push_back(built);
+        if (HoldsPictures(built)) {
+            layout.assetFolder = built;
+            layout.bestScoreFile = built + HIGH_SCORE_FILE;
+        } else {
+            layout.picturesFound = false;
+        }
         return layout;
     }
     layout.assetFolder = installed;

@@ -5,7 +5,10 @@
 // <program folder>/../share/coilrush/, so an installed tree works wherever it
 // was put, and the best score is the player's own: in coilrush/ under the
 // player's data folder (GetPlayerDataDirectory: $XDG_DATA_HOME, or
-// $HOME/.local/share without it, on Linux).
+// $HOME/.local/share without it, on Linux). Failing both, a program in its
+// build tree, started from anywhere, finds the copy the build makes in
+// <program folder>/assets/ and keeps everything there, as if started from
+// that folder.
 #ifndef COILRUSH_DATA_FILES_H
 #define COILRUSH_DATA_FILES_H
 
@@ -14,6 +17,7 @@
 
 inline constexpr const char *INSTALLED_DATA_FOLDER = "share/coilrush/";  // under the prefix
 inline constexpr const char *USER_DATA_FOLDER = "coilrush/";  // under the player's data folder
+inline constexpr const char *BUILD_DATA_FOLDER = "assets/";  // beside the program it was built with
 
 struct GameDataLayout {
     std::string assetFolder;    // prefix of every picture and sound: "" or ending in '/'

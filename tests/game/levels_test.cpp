@@ -5,6 +5,11 @@ namespace {
 
 using LevelsTest = GameTest;
 
+// The game's rules for levels 1 to 4: seconds per step (the single-precision
+// values nearest 1/15, 1/18, 1/25 and 1/30) and skulls in play.
+constexpr float STEP_INTERVALS[] = {0.06666667f, 0.055555556f, 0.04f, 0.033333335f};
+constexpr int ACTIVE_SKULLS[] = {1, 1, 2, 3};
+
 TEST(LevelTable, IntervalsAreTheSinglePrecisionValuesOfFifteenEighteenTwentyFiveAndThirtySteps) {
     EXPECT_EQ(Levels[0].moveInterval, 0.06666667f);
     EXPECT_EQ(Levels[1].moveInterval, 0.055555556f);
@@ -47,12 +52,12 @@ TEST_F(LevelsTest, StartLevelPlacesOnlyTheLevelsSkullsAndKeepsFruitsAndTimers) {
         StartLevel(state, level);
 
         EXPECT_EQ(state.level, level);
-        EXPECT_EQ(state.moveInterval, Levels[level - 1].moveInterval);
+        EXPECT_EQ(state.moveInterval, STEP_INTERVALS[level - 1]);
         EXPECT_EQ(state.currentScreen, PLAYING);
         EXPECT_EQ(state.snake.score, 0);
         EXPECT_EQ(state.snake.length, 3);
         EXPECT_EQ(scripted::RandomCalls().size() - drawsBefore,
-                  2u * static_cast<size_t>(Levels[level - 1].skullCount));
+                  2u * static_cast<size_t>(ACTIVE_SKULLS[level - 1]));
         EXPECT_EQ(state.fruits[4].position.x, fruitBefore.position.x);
         EXPECT_EQ(state.moveTimer, 0.03f);
         EXPECT_EQ(state.skullTimer, 2.5f);
@@ -77,7 +82,7 @@ TEST_F(LevelsTest, PromotionFollowsTheScoreAndPlacesTheNewLevelsSkull) {
     for (const PromotionCase &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.levelBefore << " score " << c.score);
         state.level = c.levelBefore;
-        state.moveInterval = Levels[c.levelBefore - 1].moveInterval;
+        state.moveInterval = STEP_INTERVALS[c.levelBefore - 1];
         state.snake.score = c.score;
         state.moveTimer = 0.01f;
         state.currentScreen = PLAYING;
@@ -86,7 +91,7 @@ TEST_F(LevelsTest, PromotionFollowsTheScoreAndPlacesTheNewLevelsSkull) {
         PromoteLevel(state);
 
         EXPECT_EQ(state.level, c.levelAfter);
-        EXPECT_EQ(state.moveInterval, Levels[c.levelAfter - 1].moveInterval);
+        EXPECT_EQ(state.moveInterval, STEP_INTERVALS[c.levelAfter - 1]);
         EXPECT_EQ(scripted::RandomCalls().size() - drawsBefore, c.skullDraws);
         EXPECT_EQ(state.snake.score, c.score);
         EXPECT_EQ(state.moveTimer, 0.01f);

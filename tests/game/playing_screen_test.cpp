@@ -14,7 +14,7 @@ class PlayingTest : public GameTest {
         state.snake.position = {x, y};
         state.snake.direction = direction;
         for (int i = 0; i < state.snake.length; i++) {
-            const float back = static_cast<float>(CELL_SIZE * i);
+            const float back = static_cast<float>(20 * i);
             state.snake.body[i] = {x - back * direction.x / 20.0f, y - back * direction.y / 20.0f};
         }
     }
@@ -274,7 +274,7 @@ TEST_F(PlayingTest, SeveralFruitsUnderTheHeadAreAllEatenInOneStep) {
 
     EXPECT_EQ(state.snake.score, 5 + 2 + 1);
     EXPECT_EQ(state.snake.length, 6);
-    EXPECT_EQ(state.snake.eatFlash, EAT_FLASH_FRAMES - 1) << "already counted down once";
+    EXPECT_EQ(state.snake.eatFlash, 4) << "set to 5, already counted down once";
     EXPECT_EQ(frame.soundsPlayed, (std::vector<std::string>{kBite, kBite, kBite}));
     EXPECT_EQ(state.fruits[0].type, WATERMELON);
     EXPECT_EQ(state.fruits[1].position.y, 20.0f);
@@ -423,7 +423,7 @@ TEST_F(PlayingTest, PauseStopsBothTimersAndResumingContinuesThem) {
     EXPECT_EQ(state.snake.direction.x, atPause.snake.direction.x);
     EXPECT_EQ(state.moveTimer, atPause.moveTimer);
     EXPECT_EQ(state.skullTimer, atPause.skullTimer);
-    for (int i = 0; i < FRUIT_COUNT; i++) {
+    for (int i = 0; i < 10; i++) {
         EXPECT_EQ(state.fruits[i].position.x, atPause.fruits[i].position.x);
         EXPECT_EQ(state.fruits[i].position.y, atPause.fruits[i].position.y);
     }

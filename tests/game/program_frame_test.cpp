@@ -81,12 +81,12 @@ TEST_F(ProgramTest, StartUpPlacesTenFruitsThenTwoSkullsWithThreeAndTwoDrawsEach)
     ASSERT_EQ(calls.size(), 10u * 3 + 2u * 2);
     for (size_t fruit = 0; fruit < 10; fruit++) {
         EXPECT_EQ(calls[fruit * 3].max, 2) << "fruit " << fruit << " draws its type first";
-        EXPECT_EQ(calls[fruit * 3 + 1].max, GRID_MAX_INDEX);
-        EXPECT_EQ(calls[fruit * 3 + 2].max, GRID_MAX_INDEX);
+        EXPECT_EQ(calls[fruit * 3 + 1].max, 48);
+        EXPECT_EQ(calls[fruit * 3 + 2].max, 48);
     }
     for (size_t draw = 30; draw < 34; draw++) {
         EXPECT_EQ(calls[draw].min, 0);
-        EXPECT_EQ(calls[draw].max, GRID_MAX_INDEX) << "skulls draw only their cell";
+        EXPECT_EQ(calls[draw].max, 48) << "skulls draw only their cell";
     }
 }
 

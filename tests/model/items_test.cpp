@@ -104,7 +104,7 @@ void ExpectHits(const Fruit &item, int size, const std::vector<HitCase> &cases) 
 
 TEST(FruitCollisionTest, AnItemIsHitFromItsFourCellsAndOnlyTouchedFromTheTwelveAround) {
     const Fruit item{{100, 100}, APPLE};
-    ExpectHits(item, ITEM_SIZE,
+    ExpectHits(item, 40,
                {
                    {{100, 100}, true},
                    {{120, 100}, true},
@@ -134,15 +134,15 @@ TEST(FruitCollisionTest, AnItemIsHitFromItsFourCellsAndOnlyTouchedFromTheTwelveA
 }
 
 TEST(FruitCollisionTest, AHeadJustOutsideTheWindowHitsNothing) {
-    ExpectHits({{0, 0}, SKULL}, ITEM_SIZE,
+    ExpectHits({{0, 0}, SKULL}, 40,
                {{{-20, 0}, false}, {{0, -20}, false}, {{-20, -20}, false}, {{0, 0}, true}});
-    ExpectHits({{960, 300}, SKULL}, ITEM_SIZE,
+    ExpectHits({{960, 300}, SKULL}, 40,
                {{{1000, 300}, false}, {{1000, 320}, false}, {{980, 320}, true}});
-    ExpectHits({{300, 960}, APPLE}, ITEM_SIZE, {{{300, 1000}, false}, {{320, 980}, true}});
+    ExpectHits({{300, 960}, APPLE}, 40, {{{300, 1000}, false}, {{320, 980}, true}});
 }
 
 TEST(FruitCollisionTest, AnItemInTheBottomRightCornerIsHitFromItsFourCells) {
-    ExpectHits({{960, 960}, WATERMELON}, ITEM_SIZE,
+    ExpectHits({{960, 960}, WATERMELON}, 40,
                {{{960, 960}, true},
                 {{980, 960}, true},
                 {{960, 980}, true},
@@ -153,7 +153,7 @@ TEST(FruitCollisionTest, AnItemInTheBottomRightCornerIsHitFromItsFourCells) {
 }
 
 TEST(FruitCollisionTest, WithSizeTwentyOnlyTheItemsOwnCellHits) {
-    ExpectHits({{100, 100}, APPLE}, CELL_SIZE,
+    ExpectHits({{100, 100}, APPLE}, 20,
                {{{100, 100}, true},
                 {{120, 100}, false},
                 {{100, 120}, false},
@@ -165,8 +165,8 @@ TEST(FruitCollisionTest, WithSizeTwentyOnlyTheItemsOwnCellHits) {
 TEST(FruitCollisionTest, AHeadOnACellCoveredByTwoFruitsHitsBoth) {
     const Fruit first{{100, 100}, APPLE};
     const Fruit second{{120, 120}, PINEAPPLE};
-    EXPECT_TRUE(CheckFruitCollision({120, 120}, first, ITEM_SIZE));
-    EXPECT_TRUE(CheckFruitCollision({120, 120}, second, ITEM_SIZE));
+    EXPECT_TRUE(CheckFruitCollision({120, 120}, first, 40));
+    EXPECT_TRUE(CheckFruitCollision({120, 120}, second, 40));
 }
 
 // ---- Points ------------------------------------------------------------------

@@ -147,7 +147,7 @@ TEST_F(SnakeTest, GrowingPastSixteenDoublesTheStorageAndKeepsEverySegment) {
 
     EXPECT_EQ(snake.length, 17);
     EXPECT_EQ(snake.capacity, 32);
-    EXPECT_EQ(snake.eatFlash, EAT_FLASH_FRAMES);
+    EXPECT_EQ(snake.eatFlash, 5);
     std::vector<Vector2> expected = before;
     expected.push_back(before.back());
     EXPECT_TRUE(BodyIs(snake, expected)) << "the new tail lies on the old tail's cell";
@@ -273,7 +273,7 @@ TEST_F(SnakeStorageFailureTest, GrowingAtFullCapacityKeepsTheSnakeAsItWas) {
     EXPECT_EQ(snake.capacity, 16);
     EXPECT_EQ(snake.body, storage);
     EXPECT_TRUE(BodyIs(snake, before));
-    EXPECT_EQ(snake.eatFlash, EAT_FLASH_FRAMES) << "the bite still shows";
+    EXPECT_EQ(snake.eatFlash, 5) << "the bite still shows";
 
     MoveSnake(snake);
     EXPECT_EQ(snake.length, 16);

@@ -64,7 +64,8 @@ class ScopedEnvironment {
 };
 
 // A scratch tree: cwd/ is the working folder, prefix/games/ plays the
-// program's folder and prefix/share/coilrush/ its installed data.
+// program's folder, prefix/share/coilrush/ its installed data and
+// prefix/games/assets/ the copy a build tree keeps beside the program.
 class DataFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,6 +96,7 @@ class DataFilesTest : public ::testing::Test {
     std::string Path(const std::string &relative) const { return (root / relative).string(); }
     std::string ProgramFolder() const { return Path("prefix/games") + "/"; }
     std::string InstalledData() const { return ProgramFolder() + "../share/coilrush/"; }
+    std::string BuiltData() const { return ProgramFolder() + "assets/"; }
     std::string WorkingFolder() const { return Path("cwd") + "/"; }
 
     // With the player's data folder the platform finds for these values.
@@ -168,14 +170,49 @@ TEST_F(DataFilesTest, NoPicturesAnywhereKeepsTheWorkingFolderAndListsWhereItLook
     EXPECT_FALSE(layout.picturesFound);
     EXPECT_EQ(layout.assetFolder, "");
     EXPECT_EQ(layout.bestScoreFile, "highscore.txt");
-    EXPECT_EQ(layout.foldersTried, (std::vector<std::string>{WorkingFolder(), InstalledData()}));
+    EXPECT_EQ(layout.foldersTried,
+              (std::vector<std::string>{WorkingFolder(), InstalledData(), BuiltData()}));
+}
+
+// A program in its build tree, started from anywhere, plays as if started
+// from the folder the build copies the pictures to.
+TEST_F(DataFilesTest, ProgramInItsBuildTreeReadsAndScoresInTheAssetsFolderBesideIt) {
+    PutPictures(root / "prefix/games/assets");
+
+    const GameDataLayout layout = Choose(Path("xdg").c_str(), Path("home").c_str());
+
+    EXPECT_TRUE(layout.picturesFound);
+    EXPECT_EQ(layout.assetFolder, ProgramFolder() + "assets/");
+    EXPECT_EQ(layout.bestScoreFile, ProgramFolder() + "assets/highscore.txt");
+}
+
+TEST_F(DataFilesTest, InstalledDataComesBeforeABuildTreesAndTheWorkingFolderBeforeBoth) {
+    PutPictures(root / "prefix/games/assets");
+    PutPictures(root / "prefix/share/coilrush");
+    EXPECT_EQ(Choose(nullptr, Path("home").c_str()).assetFolder, InstalledData());
+
+    PutPictures(root / "cwd");
+    EXPECT_EQ(Choose(nullptr, Path("home").c_str()).assetFolder, "");
+}
+
+TEST_F(DataFilesTest, ABuildTreesAssetsFolderWithOnlySomeOfThePicturesIsNotTaken) {
+    WriteFile(root / "prefix/games/assets/apple.png", "only one of them");
+
+    const GameDataLayout layout = Choose(Path("xdg").c_str(), Path("home").c_str());
+
+    EXPECT_FALSE(layout.picturesFound);
+    EXPECT_EQ(layout.assetFolder, "");
+    EXPECT_EQ(layout.bestScoreFile, "highscore.txt");
 }
 
 // What stderr says about it is checked on the real program (package_data_missing).
 TEST_F(DataFilesTest, FindGameDataWithoutPicturesAnywhereKeepsTheWorkingFolder) {
-    // This test program's own folder has no share/coilrush/ above it.
+    // This test program's own folder has no share/coilrush/ above it and no
+    // assets/ beside it.
     const std::string installed = std::string(GetApplicationDirectory()) + "../share/coilrush/";
     ASSERT_FALSE(DirectoryExists(installed.c_str())) << installed;
+    const std::string built = std::string(GetApplicationDirectory()) + "assets/";
+    ASSERT_FALSE(DirectoryExists(built.c_str())) << built;
     ScopedEnvironment xdg("XDG_DATA_HOME", Path("xdg").c_str());
 
     ::testing::internal::CaptureStderr();

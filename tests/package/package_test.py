@@ -358,7 +358,8 @@ def step_data_missing(paths):
     program = os.path.join(games, "coilrush")
     shutil.copy2(paths.program(), program)
     expected = [os.path.realpath(folders["elsewhere"]) + "/",
-                os.path.realpath(games) + "/../share/coilrush/"]
+                os.path.realpath(games) + "/../share/coilrush/",
+                os.path.realpath(games) + "/assets/"]
 
     def play(game):
         def all_named():

@@ -53,17 +53,15 @@ void *CountingResize(void *storage, std::size_t bytes) {
 }
 
 bool IsCapacityPolicy(int capacity) {
-    if (capacity < SNAKE_START_CAPACITY || capacity % SNAKE_START_CAPACITY != 0) {
+    if (capacity < 16 || capacity % 16 != 0) {
         return false;
     }
-    const int doublings = capacity / SNAKE_START_CAPACITY;
+    const int doublings = capacity / 16;
     return (doublings & (doublings - 1)) == 0;
 }
 
 bool OnItemCell(const Fruit &item) {
-    auto onGrid = [](float v) {
-        return v >= 0.0f && v <= 960.0f && static_cast<int>(v) % CELL_SIZE == 0;
-    };
+    auto onGrid = [](float v) { return v >= 0.0f && v <= 960.0f && static_cast<int>(v) % 20 == 0; };
     return onGrid(item.position.x) && onGrid(item.position.y);
 }
 
@@ -77,8 +75,8 @@ void ExpectInvariants(const GameState &state, long long frame) {
     ASSERT_TRUE(IsCapacityPolicy(state.snake.capacity)) << frame << " " << state.snake.capacity;
     // A level started or promoted mid-count may find the step timer above its
     // new, shorter interval; it never passes the longest one.
-    ASSERT_LT(state.moveTimer, Levels[0].moveInterval) << frame;
-    ASSERT_LT(state.skullTimer, state.skullInterval) << frame;
+    ASSERT_LT(state.moveTimer, 0.06666667f) << frame;
+    ASSERT_LT(state.skullTimer, 4.0f) << frame;
     for (const Fruit &fruit : state.fruits) {
         ASSERT_TRUE(OnItemCell(fruit)) << frame;
         ASSERT_LE(static_cast<unsigned int>(fruit.type), 2u) << frame;

@@ -308,6 +308,8 @@ def set_stored_best(browser, text):
 def compare_frames(work, name, desktop, web):
     check(len(desktop) == SIZE * SIZE * 4, "the desktop frame is %d bytes" % len(desktop))
     check(len(web) == SIZE * SIZE * 4, "the page's frame is %d bytes" % len(web))
+    if web == desktop:
+        return
     differing = sum(1 for i in range(0, len(web), 4) if web[i:i + 4] != desktop[i:i + 4])
     if differing:
         write_png(os.path.join(work, name + "-desktop.png"), SIZE, SIZE, desktop)

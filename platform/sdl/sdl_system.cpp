@@ -215,7 +215,7 @@ bool WindowShouldClose(void) {
 
 void CloseWindow(void) {
     auto &state = Platform();
-    CloseAudioDevice();  // harmless when closed; never waits for a device still opening
+    CloseAudioDevice();  // harmless when closed; waits at most a second for one still opening
     sdlplatform::DestroyAllTextures();
     if (state.video.frameTarget != nullptr) {
         SDL_DestroyTexture(state.video.frameTarget);

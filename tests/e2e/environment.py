@@ -362,9 +362,15 @@ def session_bus_never_answers(args, run):
 
 def board_picture(game):
     """Level 1's board right after the click that started it: every pixel
-    but the snake's row, whose snake is moving."""
+    but the snake's row, whose snake is moving. Also the seconds from just
+    before the click to the grab, more than the game can have played."""
+    game.hover(*button_centre(1))
+    lit = pixel_value(HOVER_COLOURS[1])
+    game.wait_for_picture(BUTTON_FACES_BOX, lambda p: p.at(*button_face_point(1)) == lit,
+                          "level 1 lighting up under the mouse")
     started = time.monotonic()
-    start_level_one(game)
+    game.xdotool("click", "1")
+    game.wait_for_picture(HUD_BOX, lambda p: p.count(PURPLE) > 50, "the status lines of a game")
     above = game.grab((0, 0, harness.WINDOW_SIZE, 480))
     below = game.grab((0, 540, harness.WINDOW_SIZE, harness.WINDOW_SIZE))
     return above.values + below.values, time.monotonic() - started

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform_common.h"
 #include "raylib.h"
 
 namespace {
@@ -57,10 +58,10 @@ const char *GetWorkingDirectory(void) {
     return workingDirectory;
 }
 
-// The kernel names the running executable at /proc/self/exe with every
-// symbolic link resolved, so a program started through a link still finds
-// the files installed beside its real location.
-const char *GetApplicationDirectory(void) {
+// Linux names the running executable at /proc/self/exe with every symbolic
+// link resolved, so a program started through a link still finds the files
+// installed beside its real location.
+const char *ProgramFolderFromSystem() {
     static char applicationDirectory[MAX_PATH_LENGTH];
     const ssize_t length =
         readlink("/proc/self/exe", applicationDirectory, sizeof applicationDirectory - 1);

@@ -107,3 +107,7 @@ void SetWindowIcon(Image image) {
 int GetRandomValue(int min, int max) {
     return RandomValueFromRand(min, max);
 }
+
+const char *GetApplicationDirectory(void) {
+    return ProgramFolderFromSystem();
+}

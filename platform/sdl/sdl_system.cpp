@@ -215,9 +215,7 @@ bool WindowShouldClose(void) {
 
 void CloseWindow(void) {
     auto &state = Platform();
-    if (state.audio.ready) {
-        CloseAudioDevice();
-    }
+    CloseAudioDevice();  // harmless when closed; never waits for a device still opening
     sdlplatform::DestroyAllTextures();
     if (state.video.frameTarget != nullptr) {
         SDL_DestroyTexture(state.video.frameTarget);
@@ -277,5 +275,5 @@ const char *GetApplicationDirectory(void) {
 }
 
 int GetRandomValue(int min, int max) {
-    return RandomValueFromRand(min, max);
+    return DrawRandomValue(min, max);
 }

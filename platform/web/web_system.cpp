@@ -105,7 +105,7 @@ void SetWindowIcon(Image image) {
 }
 
 int GetRandomValue(int min, int max) {
-    return RandomValueFromRand(min, max);
+    return DrawRandomValue(min, max);
 }
 
 const char *GetApplicationDirectory(void) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform_common.h"
 #include "raylib.h"
 
 namespace fs = std::filesystem;
@@ -54,7 +55,7 @@ const char *GetWorkingDirectory(void) {
 // program started through a link still finds the files installed beside its
 // real location. Linux names the program at /proc/self/exe; elsewhere, and
 // when that fails, "./".
-const char *GetApplicationDirectory(void) {
+const char *ProgramFolderFromSystem() {
     static char applicationDirectory[MAX_PATH_LENGTH];
     std::string folder = "./";
 #if defined(__linux__)

@@ -104,6 +104,13 @@ inline constexpr Color PLACEHOLDER_DARK = {0, 0, 0, 255};
 inline constexpr int PLACEHOLDER_BYTES = PLACEHOLDER_SIZE * PLACEHOLDER_SIZE * 4;
 void FillPlaceholderPixels(unsigned char (&rgba)[PLACEHOLDER_BYTES]);
 
+// ---- Files -----------------------------------------------------------------
+
+// The running program's folder, with a trailing slash, as the system names
+// it; "./" where it cannot tell. Each layer answers GetApplicationDirectory
+// with its own means first and this as the fallback.
+const char *ProgramFolderFromSystem();
+
 // ---- Random numbers --------------------------------------------------------
 
 // The game's own generator (PCG32), seeded by raylib's SetRandomSeed, which

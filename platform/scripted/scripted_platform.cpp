@@ -544,6 +544,12 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
     Record(call);
 }
 
+// ---- raylib.h: files --------------------------------------------------------
+
+const char *GetApplicationDirectory(void) {
+    return ProgramFolderFromSystem();
+}
+
 // ---- raylib.h: random numbers ----------------------------------------------
 
 int GetRandomValue(int min, int max) {

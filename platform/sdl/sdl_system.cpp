@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #ifdef __linux__
@@ -261,6 +262,18 @@ void EndDrawing(void) {
     LogFrameEnd(frameEnd);
     EndInputFrame();
     sdlplatform::PollInputEvents();
+}
+
+// SDL knows the program's folder on every system it runs on; the system's
+// own answer stands in where SDL has none.
+const char *GetApplicationDirectory(void) {
+    static std::string folder;
+    if (folder.empty()) {
+        char *basePath = SDL_GetBasePath();
+        folder = basePath != nullptr && basePath[0] != '\0' ? basePath : ProgramFolderFromSystem();
+        SDL_free(basePath);
+    }
+    return folder.c_str();
 }
 
 int GetRandomValue(int min, int max) {

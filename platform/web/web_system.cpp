@@ -109,3 +109,7 @@ void SetWindowIcon(Image image) {
 int GetRandomValue(int min, int max) {
     return DrawRandomValue(min, max);
 }
+
+const char *GetApplicationDirectory(void) {
+    return ProgramFolderFromSystem();
+}

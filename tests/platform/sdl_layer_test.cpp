@@ -841,3 +841,15 @@ TEST(SdlLayerOnASmallDisplay, TheWindowIsScaledButTheGameKeepsItsCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program started through a link still finds the files beside its real
+// location.
+TEST(SdlFiles, TheApplicationDirectoryIsTheRealFolderOfTheRunningProgram) {
+    const std::string expected =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    EXPECT_EQ(std::string(GetApplicationDirectory()), expected);
+}
+
+}  // namespace

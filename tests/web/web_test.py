@@ -1162,10 +1162,11 @@ def crop(frame, box):
                     for row in range(height))
 
 
-def play_to_a_record_by_turning_back(browser):
-    """Level 1 on PLAY_SEED, ended at once by turning back: a record over -5."""
+def play_to_a_record_on_skull_ahead(browser):
+    """Level 1 on SKULL_AHEAD_SEED, ended within a few steps by the skull
+    ahead with 0 points: a record over -5."""
     start_level_1(browser)
-    end_game_by_turning_back(browser)
+    end_game_on_skull_ahead(browser)
 
 
 def stored_best(browser):
@@ -1173,7 +1174,7 @@ def stored_best(browser):
 
 
 def scenario_record_storage_refused(args, browser, site):
-    page = site.url + "?seed=%d" % PLAY_SEED
+    page = site.url + "?seed=%d" % SKULL_AHEAD_SEED
     browser.open(page)
     set_stored_best(browser, "-5")
     browser.open(page)
@@ -1181,7 +1182,7 @@ def scenario_record_storage_refused(args, browser, site):
     browser.run(REFUSE_WRITES)
 
     log("a record (over -5) while the browser refuses to store anything")
-    play_to_a_record_by_turning_back(browser)
+    play_to_a_record_on_skull_ahead(browser)
     check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
     check(count_colour(browser.pixels(UNSAVED_RECORD_BOX), MAROON) > 100,
           "no \"Not saved yet\" beside \"NEW HIGH SCORE!\"")
@@ -1217,7 +1218,7 @@ def scenario_record_storage_refused(args, browser, site):
 
 
 def scenario_record_in_other_tab(args, browser, site):
-    page = site.url + "?seed=%d" % PLAY_SEED
+    page = site.url + "?seed=%d" % SKULL_AHEAD_SEED
     browser.open(page)
     set_stored_best(browser, "-5")
     first = browser.driver.current_window_handle
@@ -1240,7 +1241,7 @@ def scenario_record_in_other_tab(args, browser, site):
 
     log("the first tab sets a record (over -5)")
     browser.driver.switch_to.window(first)
-    play_to_a_record_by_turning_back(browser)
+    play_to_a_record_on_skull_ahead(browser)
     record = stored_best(browser)
     check(record is not None and record.isdigit(), "the record was not stored: %r" % record)
     second_tab_shows(record, "the second tab's menu to show the first tab's record")

@@ -305,6 +305,9 @@ void RunAudioStart() {
         lock.lock();
     }
     FinishStart(start, decoded);
+    // SDL keeps each thread's error text until the thread says it is done;
+    // this thread is ours, not SDL's, so it has to say so itself.
+    SDL_TLSCleanup();
     start.running = false;
     start.finished.notify_all();
 }

@@ -23,7 +23,7 @@ struct WebHost {
 WebHost host;
 
 // clang-format off
-EM_JS(void, StartBrowserFrames, (), { CoilrushWeb.startFrames(); });
+EM_JS(void, StartBrowserFrames, (int fps), { CoilrushWeb.startFrames(fps); });
 EM_JS(void, StopBrowserFrames, (), { CoilrushWeb.stopped = true; });
 EM_JS(void, NoteFrames, (int count, double total, double dropped), {
     CoilrushWeb.noteFrames(count, total, dropped);
@@ -78,7 +78,7 @@ int HostGame(const GameHooks &hooks) {
     }
     StartFrameClock(host.clock, webplatform::BrowserLayer().targetFps);
     host.running = true;
-    StartBrowserFrames();
+    StartBrowserFrames(webplatform::BrowserLayer().targetFps);
     return EXIT_SUCCESS;
 }
 

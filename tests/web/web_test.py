@@ -37,6 +37,9 @@ Scenarios:
   page_layout         whole device pixels per game pixel where they fit, the
                       canvas's name and focus outline, the sound notice
   compressed          the code arrives compressed, as the precompressed copies
+  keyboard_leaves     Tab moves the menu's light and keeps the focus on the
+                      canvas; right after Escape, Tab and Shift+Tab move the
+                      focus off it
   every_key           every key the game reads, pressed alone, does its own
                       visible thing: each arrow turns the snake its way, P
                       pauses and resumes, M and R leave the pause and
@@ -1254,6 +1257,62 @@ def scenario_record_in_other_tab(args, browser, site):
     log("the second tab's menu opens them without a reload")
 
 
+def lit_level(browser):
+    """The level whose menu button is lit (RED), or None."""
+    for level in range(1, 5):
+        box = (LEVEL_1_BUTTON[0], LEVEL_1_BUTTON[1] + 60 * (level - 1), LEVEL_1_BUTTON[2],
+               LEVEL_1_BUTTON[3])
+        if count_colour(browser.pixels(box), RED) > 2000:
+            return level
+    return None
+
+
+def canvas_has_focus(browser):
+    return browser.run("return document.activeElement === CoilrushWeb.canvas")
+
+
+def scenario_keyboard_leaves(args, browser, site):
+    """Tab is the menu's, so the canvas keeps the focus; right after Escape,
+    Tab and Shift+Tab move the focus off the canvas and the game never sees
+    them; any other key in between gives Tab back to the game."""
+    browser.open(site.url)
+    set_stored_best(browser, "600")  # every level open: Tab visibly moves the light
+    browser.open(site.url)
+    browser.run_frames(1)
+    browser.run("CoilrushWeb.canvas.focus()")
+    browser.wait_until(lambda: canvas_has_focus(browser), "the canvas to take the focus")
+    check(lit_level(browser) == 1, "level %s lit at the start" % lit_level(browser))
+    press(browser, Keys.TAB)
+    browser.run_frames(2)
+    check(lit_level(browser) == 2, "Tab lit level %s, not 2" % lit_level(browser))
+    check(canvas_has_focus(browser), "a plain Tab took the focus off the canvas")
+
+    shift_tab = ActionChains(browser.driver).key_down(Keys.SHIFT).key_down(Keys.TAB) \
+        .key_up(Keys.TAB).key_up(Keys.SHIFT)
+    tab = ActionChains(browser.driver).key_down(Keys.TAB).key_up(Keys.TAB)
+    # (what, keys before the Tab, the Tab, the focus leaves, the lit level after)
+    cases = [
+        ("Escape, then Tab", [Keys.ESCAPE], tab, True, 2),
+        ("Escape, then Shift+Tab", [Keys.ESCAPE], shift_tab, True, 2),
+        ("Escape, X, then Tab", [Keys.ESCAPE, "x"], tab, False, 3),
+        ("Escape, Escape, then Tab", [Keys.ESCAPE, Keys.ESCAPE], tab, True, 3),
+    ]
+    for what, keys_before, tab_press, leaves, lit_after in cases:
+        log(what)
+        browser.run("CoilrushWeb.canvas.focus()")
+        browser.wait_until(lambda: canvas_has_focus(browser), "the canvas to take the focus")
+        for key in keys_before:
+            press(browser, key)
+        tab_press.perform()
+        browser.run_frames(2)
+        check(canvas_has_focus(browser) != leaves,
+              "%s: the focus %s the canvas" % (what, "stayed on" if leaves else "left"))
+        check(lit_level(browser) == lit_after,
+              "%s: level %s lit, not %d" % (what, lit_level(browser), lit_after))
+        check(shows_menu(browser) and not browser.run("return CoilrushWeb.stopped"),
+              "%s: the menu is gone" % what)
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
@@ -1270,6 +1329,7 @@ SCENARIOS = {
     "every_key": scenario_every_key,
     "touch_play": scenario_touch_play,
     "gamepad_play": scenario_gamepad_play,
+    "keyboard_leaves": scenario_keyboard_leaves,
 }
 
 

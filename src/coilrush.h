@@ -7,6 +7,7 @@
 
 #include "game_model.h"
 #include "raylib.h"
+#include "settings.h"
 
 enum GameScreen : int { MENU = 0, PLAYING = 1, PAUSED = 2, GAME_OVER = 3 };
 
@@ -31,6 +32,11 @@ struct GameState {
     // The game-over screen of a game that beat the best score keeps saying so
     // for as long as it is shown, not just in the frame the record was saved.
     bool newRecord;
+    // The desktop choices (window, fullscreen, sound) and a save still due:
+    // a window being dragged larger is saved once it has settled.
+    Settings settings;
+    bool settingsChanged;
+    float settingsSaveDelay;
 };
 
 // Pictures and sounds, loaded once before the first frame.
@@ -92,6 +98,19 @@ void RunMenuScreen(GameState &state, const GameAssets &assets);
 void RunPlayingScreen(GameState &state, const GameAssets &assets);
 void RunPausedScreen(GameState &state, const GameAssets &assets);
 void RunGameOverScreen(GameState &state, const GameAssets &assets);
+
+// ---- Desktop choices --------------------------------------------------------
+
+inline constexpr float SETTINGS_SAVE_DELAY = 0.5f;  // seconds a new window size must last
+
+// The remembered choices, read beside the best score and applied to the
+// window and the sound.
+void ApplySavedSettings(GameState &state);
+// Every frame, whatever the screen: F11 or Alt+Return switches fullscreen,
+// N the sound; a resized window is remembered.
+void HandleWindowKeys(GameState &state);
+// A change not saved yet is saved now.
+void SaveSettingsNow(GameState &state);
 
 // ---- Program frame --------------------------------------------------------
 

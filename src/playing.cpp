@@ -108,7 +108,8 @@ void RelocateSkulls(GameState &state) {
 
 void RunPlayingScreen(GameState &state, const GameAssets &assets) {
     DrawLevelBackground(assets, state.level);
-    if (IsKeyPressed(KEY_P)) {
+    // A game nobody is watching waits on the pause screen for the player.
+    if (IsKeyPressed(KEY_P) || !IsWindowFocused() || IsWindowMinimized()) {
         state.currentScreen = PAUSED;  // from the next frame; this one plays on
     }
     HandleTurns(state.snake);

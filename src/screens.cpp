@@ -9,6 +9,7 @@ namespace {
 constexpr const char *TITLE = "ZK COILRUSH";
 constexpr int TITLE_FONT_SIZE = 50;
 constexpr int BUTTON_FONT_SIZE = 20;
+constexpr int HINT_FONT_SIZE = 20;
 
 struct LevelButton {
     Rectangle bounds;
@@ -88,6 +89,14 @@ void RecordBestScore(GameState &state) {
     }
 }
 
+// The keys that work everywhere, under the menu, with the sound's state.
+void DrawWindowKeysHint(const Settings &settings) {
+    const char *hint =
+        settings.soundOn ? "F11: full screen    N: mute" : "F11: full screen    N: unmute";
+    const int width = MeasureText(hint, HINT_FONT_SIZE);
+    DrawText(hint, (SCREEN_SIZE - width) / 2, 770, HINT_FONT_SIZE, GRAY);
+}
+
 }  // namespace
 
 void RunMenuScreen(GameState &state, const GameAssets &) {
@@ -96,6 +105,7 @@ void RunMenuScreen(GameState &state, const GameAssets &) {
     DrawText("Choose a Level:", 400, 380, 30, BLACK);
     DrawLevelButtons();
     DrawText(TextFormat("High Score: %d", highScore), 420, 690, 25, DARKBLUE);
+    DrawWindowKeysHint(state.settings);
     HandleLevelClick(state);
 }
 

@@ -32,6 +32,10 @@ struct Machine {
     bool windowFails = false;  // InitWindow leaves the window closed
     int windowWidth = 0;
     int windowHeight = 0;
+    bool fullscreen = false;
+    bool resized = false;  // in the current frame
+    float masterVolume = 1.0f;
+    std::vector<std::string> desktopEvents;
     bool audioReady = false;
     bool recording = true;
     long long drawCallCount = 0;
@@ -279,6 +283,18 @@ const std::vector<std::string> &WindowIconEvents() {
     return TheMachine().windowIconEvents;
 }
 
+const std::vector<std::string> &DesktopEvents() {
+    return TheMachine().desktopEvents;
+}
+
+bool WindowFullscreen() {
+    return TheMachine().fullscreen;
+}
+
+float MasterVolume() {
+    return TheMachine().masterVolume;
+}
+
 std::string TexturePath(unsigned int id) {
     Machine &machine = TheMachine();
     const auto found = machine.textureHandleById.find(id);
@@ -335,6 +351,11 @@ bool WindowShouldClose(void) {
     }
     machine.input = machine.queuedFrames.front();
     machine.queuedFrames.pop_front();
+    machine.resized = machine.input.resizeWidth > 0 && machine.input.resizeHeight > 0;
+    if (machine.resized) {
+        machine.windowWidth = machine.input.resizeWidth;
+        machine.windowHeight = machine.input.resizeHeight;
+    }
     return machine.input.close;
 }
 
@@ -363,6 +384,48 @@ void BeginDrawing(void) {
 void EndDrawing(void) {
     Log("EndDrawing");
     TheMachine().drawingOpen = false;
+}
+
+void SetConfigFlags(unsigned int flags) {
+    TheMachine().desktopEvents.push_back("SetConfigFlags " + std::to_string(flags));
+}
+
+bool IsWindowFocused(void) {
+    return TheMachine().input.focused;
+}
+
+bool IsWindowMinimized(void) {
+    return TheMachine().input.minimized;
+}
+
+bool IsWindowResized(void) {
+    return TheMachine().resized;
+}
+
+bool IsWindowFullscreen(void) {
+    return TheMachine().fullscreen;
+}
+
+void ToggleFullscreen(void) {
+    Machine &machine = TheMachine();
+    machine.fullscreen = !machine.fullscreen;
+    machine.desktopEvents.emplace_back("ToggleFullscreen");
+}
+
+int GetScreenWidth(void) {
+    return TheMachine().windowWidth;
+}
+
+int GetScreenHeight(void) {
+    return TheMachine().windowHeight;
+}
+
+void SetWindowSize(int width, int height) {
+    Machine &machine = TheMachine();
+    machine.windowWidth = width;
+    machine.windowHeight = height;
+    machine.desktopEvents.push_back("SetWindowSize " + std::to_string(width) + "x" +
+                                    std::to_string(height));
 }
 
 // ---- raylib.h: drawing -----------------------------------------------------
@@ -437,6 +500,11 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
 
 bool IsKeyPressed(int key) {
     return Contains(TheMachine().input.keys, key);
+}
+
+bool IsKeyDown(int key) {
+    const scripted::FrameInput &input = TheMachine().input;
+    return Contains(input.keysHeld, key) || Contains(input.keys, key);
 }
 
 bool IsMouseButtonPressed(int button) {
@@ -554,6 +622,19 @@ void SetWindowIcon(Image image) {
     TheMachine().windowIconEvents.push_back("SetWindowIcon " + (usable ? size : "none"));
 }
 
+// Logged as "SetWindowIcons" and the size of each usable picture.
+void SetWindowIcons(Image *images, int count) {
+    std::string entry = "SetWindowIcons";
+    for (int i = 0; images != nullptr && i < count; i++) {
+        const Image &image = images[i];
+        if (image.data != nullptr && image.width > 0 && image.height > 0 &&
+            image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+            entry += " " + std::to_string(image.width) + "x" + std::to_string(image.height);
+        }
+    }
+    TheMachine().windowIconEvents.push_back(entry);
+}
+
 void TakeScreenshot(const char *fileName) {
     Log("TakeScreenshot", SafeString(fileName));
 }
@@ -572,6 +653,15 @@ void CloseAudioDevice(void) {
 
 bool IsAudioDeviceReady(void) {
     return TheMachine().audioReady;
+}
+
+void SetMasterVolume(float volume) {
+    TheMachine().masterVolume = volume;
+    TheMachine().desktopEvents.push_back("SetMasterVolume " + FormatNumber(volume));
+}
+
+float GetMasterVolume(void) {
+    return TheMachine().masterVolume;
 }
 
 Sound LoadSound(const char *fileName) {

@@ -26,12 +26,17 @@ inline constexpr float kSixtiethOfASecond = 1.0f / 60.0f;
 
 // Input of one frame, as the game sees it between two WindowShouldClose calls.
 struct FrameInput {
-    std::vector<int> keys;          // keys that went down in this frame
-    Vector2 mouse = {0.0f, 0.0f};   // mouse position, window coordinates
-    bool click = false;             // left mouse button went down in this frame
-    std::vector<int> mouseButtons;  // other buttons that went down (besides click)
+    std::vector<int> keys;                 // keys that went down in this frame
+    Vector2 mouse = {0.0f, 0.0f};          // mouse position, window coordinates
+    bool click = false;                    // left mouse button went down in this frame
+    std::vector<int> mouseButtons;         // other buttons that went down (besides click)
     float frameTime = kSixtiethOfASecond;  // what GetFrameTime reports
-    bool close = false;             // WindowShouldClose reports true
+    bool close = false;                    // WindowShouldClose reports true
+    std::vector<int> keysHeld;             // held down from an earlier frame (IsKeyDown)
+    bool focused = true;                   // IsWindowFocused
+    bool minimized = false;                // IsWindowMinimized
+    int resizeWidth = 0;                   // the player resized the window to this (0: not)
+    int resizeHeight = 0;
 };
 
 enum class DrawKind { Clear, RectangleRec, RectangleV, TexturePro, Text };
@@ -39,17 +44,17 @@ enum class DrawKind { Clear, RectangleRec, RectangleV, TexturePro, Text };
 // One recorded draw call. Fields that a kind does not use stay zero/empty.
 struct DrawCall {
     DrawKind kind = DrawKind::Clear;
-    Color color = {0, 0, 0, 0};        // fill, text colour or texture tint
-    Rectangle rect = {0, 0, 0, 0};     // RectangleRec/RectangleV: the rectangle;
-                                       // TexturePro: dest; Text: x, y,
-                                       // MeasureText width, font size
-    Rectangle source = {0, 0, 0, 0};   // TexturePro only
-    Vector2 origin = {0, 0};           // TexturePro only
-    float rotation = 0.0f;             // TexturePro only
-    unsigned int textureId = 0;        // TexturePro only
-    std::string texturePath;           // TexturePro: file the texture came from
-    std::string text;                  // Text only
-    int fontSize = 0;                  // Text only
+    Color color = {0, 0, 0, 0};       // fill, text colour or texture tint
+    Rectangle rect = {0, 0, 0, 0};    // RectangleRec/RectangleV: the rectangle;
+                                      // TexturePro: dest; Text: x, y,
+                                      // MeasureText width, font size
+    Rectangle source = {0, 0, 0, 0};  // TexturePro only
+    Vector2 origin = {0, 0};          // TexturePro only
+    float rotation = 0.0f;            // TexturePro only
+    unsigned int textureId = 0;       // TexturePro only
+    std::string texturePath;          // TexturePro: file the texture came from
+    std::string text;                 // Text only
+    int fontSize = 0;                 // Text only
 };
 
 // Everything recorded between one BeginDrawing and its EndDrawing.
@@ -118,6 +123,14 @@ std::vector<std::string> LifecycleEvents();
 // are logged apart from Events(): the icon is a desktop detail outside the
 // game's own load and unload order.
 const std::vector<std::string> &WindowIconEvents();
+
+// The desktop calls, in call order: "SetConfigFlags <flags>",
+// "SetWindowSize <w>x<h>", "ToggleFullscreen", "SetMasterVolume <v>".
+// Logged apart from Events() for the same reason as the icon calls.
+const std::vector<std::string> &DesktopEvents();
+// The window as the game left it.
+bool WindowFullscreen();
+float MasterVolume();
 
 // What a texture id was loaded from ("" for id 0 or an unknown id).
 std::string TexturePath(unsigned int id);

@@ -4,6 +4,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +191,19 @@ void CloseAudioDevice(void) {
 
 bool IsAudioDeviceReady(void) {
     return Platform().audio.ready;
+}
+
+// Sounds and music both: the music goes on playing, unheard at 0.
+void SetMasterVolume(float volume) {
+    Platform().masterVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (Platform().audio.ready) {
+        Mix_MasterVolume(MixerVolume(volume));
+        Mix_VolumeMusic(MixerVolume(volume));
+    }
+}
+
+float GetMasterVolume(void) {
+    return Platform().masterVolume;
 }
 
 Sound LoadSound(const char *fileName) {

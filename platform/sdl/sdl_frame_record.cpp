@@ -407,14 +407,8 @@ bool StartsWith(const FrameRecord &record, const FrameRecord &start) {
     return true;
 }
 
-// What the frame is drawn into: the window itself, or the full-size frame
-// target of a window too small for the game.
-SDL_Texture *FrameTarget() {
-    return Platform().video.frameTarget;
-}
-
-// The backdrop is drawn in the pixel format of what the frame is drawn into,
-// so the same drawing code runs for it and gives the same pixels.
+// The backdrop is drawn in the pixel format of the frame target, so the
+// same drawing code runs for it and gives the same pixels.
 bool PrepareBackdrop() {
     auto &screen = Screen();
     if (screen.backdrop != nullptr) {
@@ -422,13 +416,7 @@ bool PrepareBackdrop() {
     }
     const auto &video = Platform().video;
     Uint32 format = 0;
-    if (FrameTarget() != nullptr) {
-        SDL_QueryTexture(FrameTarget(), &format, nullptr, nullptr, nullptr);
-    } else if (SDL_Surface *windowSurface = SDL_GetWindowSurface(video.window)) {
-        format = windowSurface->format->format;
-    } else {
-        return false;
-    }
+    SDL_QueryTexture(video.frameTarget, &format, nullptr, nullptr, nullptr);
     screen.backdrop = SDL_CreateTexture(video.renderer, format, SDL_TEXTUREACCESS_TARGET,
                                         video.logicalWidth, video.logicalHeight);
     if (screen.backdrop == nullptr) {
@@ -438,20 +426,6 @@ bool PrepareBackdrop() {
     return true;
 }
 
-// True when the frame's pixels are the window's: drawn into a frame target,
-// or into a window of the frame's own size. A window resized by the window
-// system has every call scaled on its own, and boxes no longer line up.
-bool WindowMatchesFrame() {
-    if (FrameTarget() != nullptr) {
-        return true;
-    }
-    const auto &video = Platform().video;
-    int width = 0;
-    int height = 0;
-    return SDL_GetRendererOutputSize(video.renderer, &width, &height) == 0 &&
-           width == video.logicalWidth && height == video.logicalHeight;
-}
-
 void DrawWhole() {
     auto &screen = Screen();
     const FrameRecord &drawing = screen.drawing;
@@ -459,10 +433,10 @@ void DrawWhole() {
     const std::size_t backdropLength = BackdropLength(drawing);
     screen.backdropValid = false;
     // Only a frame that may later be drawn in place needs its backdrop kept.
-    if (backdropLength > 1 && !screen.alwaysPresent && WindowMatchesFrame() && PrepareBackdrop() &&
+    if (backdropLength > 1 && !screen.alwaysPresent && PrepareBackdrop() &&
         SDL_SetRenderTarget(renderer, screen.backdrop) == 0) {
         CarryOutRange(drawing, 0, backdropLength);
-        SDL_SetRenderTarget(renderer, FrameTarget());
+        SDL_SetRenderTarget(renderer, Platform().video.frameTarget);
         SDL_RenderCopy(renderer, screen.backdrop, nullptr, nullptr);
         CarryOutRange(drawing, backdropLength, drawing.commands.size());
         KeepCalls(screen.backdropCalls, drawing, backdropLength);
@@ -510,8 +484,7 @@ bool WidenAroundPictures(std::vector<SDL_Rect> &areas, const FrameRecord &record
 bool DrawInPlace(std::vector<SDL_Rect> &areas) {
     auto &screen = Screen();
     const FrameRecord &drawing = screen.drawing;
-    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls) ||
-        !WindowMatchesFrame()) {
+    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls)) {
         return false;
     }
     const std::size_t begin = screen.backdropCalls.commands.size();
@@ -547,19 +520,8 @@ bool DrawInPlace(std::vector<SDL_Rect> &areas) {
         }
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    if (FrameTarget() != nullptr) {
-        // The shrunk frame is smoothed across the boxes' edges: show it whole.
-        PresentFrame();
-        screen.lastUpdate = FrameUpdate::FULL;
-        return true;
-    }
-    SDL_RenderFlush(renderer);
-    if (SDL_UpdateWindowSurfaceRects(video.window, areas.data(), static_cast<int>(areas.size())) !=
-        0) {
-        SDL_RenderPresent(renderer);
-    }
-    screen.lastUpdate = FrameUpdate::PARTIAL;
-    screen.lastShownRects = areas;
+    screen.lastUpdate =
+        PresentAreas(areas, screen.lastShownRects) ? FrameUpdate::PARTIAL : FrameUpdate::FULL;
     return true;
 }
 

@@ -19,8 +19,13 @@ struct KeyName {
 // The keys the game reads, and Escape, the exit key. Every other key is
 // ignored, so nothing else can ever be reported as pressed.
 constexpr KeyName GAME_KEYS[] = {
-    {SDLK_UP, KEY_UP}, {SDLK_DOWN, KEY_DOWN}, {SDLK_LEFT, KEY_LEFT}, {SDLK_RIGHT, KEY_RIGHT},
-    {SDLK_p, KEY_P},   {SDLK_m, KEY_M},       {SDLK_r, KEY_R},       {SDLK_ESCAPE, KEY_ESCAPE},
+    {SDLK_UP, KEY_UP},         {SDLK_DOWN, KEY_DOWN},
+    {SDLK_LEFT, KEY_LEFT},     {SDLK_RIGHT, KEY_RIGHT},
+    {SDLK_p, KEY_P},           {SDLK_m, KEY_M},
+    {SDLK_r, KEY_R},           {SDLK_n, KEY_N},
+    {SDLK_ESCAPE, KEY_ESCAPE}, {SDLK_F11, KEY_F11},
+    {SDLK_RETURN, KEY_ENTER},  {SDLK_KP_ENTER, KEY_KP_ENTER},
+    {SDLK_LALT, KEY_LEFT_ALT}, {SDLK_RALT, KEY_RIGHT_ALT},
 };
 
 // KEY_NULL for a key the game does not read.
@@ -56,8 +61,16 @@ void LatchKeyDown(const SDL_KeyboardEvent &event) {
         return;
     }
     Platform().input.keyPressed[key] = true;
+    Platform().input.keyHeld[key] = true;
     if (key == KEY_ESCAPE) {
         Platform().video.shouldClose = true;
+    }
+}
+
+void ReleaseKey(const SDL_KeyboardEvent &event) {
+    const int key = RaylibKeyFromKeycode(event.keysym.sym);
+    if (key != KEY_NULL) {
+        Platform().input.keyHeld[key] = false;
     }
 }
 
@@ -88,31 +101,16 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
     }
 }
 
-// SDL reports the mouse in window pixels; the game thinks in its logical
-// 1000 x 1000 space whatever size the window was opened at.
+// SDL reports the mouse in window pixels; the game thinks in the board's
+// own coordinates whatever the window's size.
 void ReadMousePosition() {
-    auto &video = Platform().video;
-    if (video.renderer == nullptr) {
+    if (Platform().video.renderer == nullptr) {
         return;
     }
     int windowX = 0;
     int windowY = 0;
     SDL_GetMouseState(&windowX, &windowY);
-    float logicalX = 0.0f;
-    float logicalY = 0.0f;
-    if (video.frameTarget != nullptr) {
-        // The frame is shrunk over the whole window.
-        int windowWidth = 1;
-        int windowHeight = 1;
-        SDL_GetWindowSize(video.window, &windowWidth, &windowHeight);
-        logicalX = static_cast<float>(windowX) * static_cast<float>(video.logicalWidth) /
-                   static_cast<float>(std::max(windowWidth, 1));
-        logicalY = static_cast<float>(windowY) * static_cast<float>(video.logicalHeight) /
-                   static_cast<float>(std::max(windowHeight, 1));
-    } else {
-        SDL_RenderWindowToLogical(video.renderer, windowX, windowY, &logicalX, &logicalY);
-    }
-    Platform().input.mousePosition = Vector2{logicalX, logicalY};
+    Platform().input.mousePosition = sdlplatform::WindowToGame(windowX, windowY);
 }
 
 }  // namespace
@@ -138,6 +136,9 @@ void PollInputEvents() {
             case SDL_KEYDOWN:
                 LatchKeyDown(event.key);
                 break;
+            case SDL_KEYUP:
+                ReleaseKey(event.key);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 LatchMouseButtonDown(event.button);
                 break;
@@ -152,6 +153,14 @@ void PollInputEvents() {
 
 bool IsKeyPressed(int key) {
     return key > KEY_NULL && key < sdlplatform::KEY_TABLE_SIZE && Platform().input.keyPressed[key];
+}
+
+// A key tapped within one frame was down in it, though it is up again by
+// the time the frame reads it.
+bool IsKeyDown(int key) {
+    const auto &input = Platform().input;
+    return key > KEY_NULL && key < sdlplatform::KEY_TABLE_SIZE &&
+           (input.keyHeld[key] || input.keyPressed[key]);
 }
 
 bool IsMouseButtonPressed(int button) {

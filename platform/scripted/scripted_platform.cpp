@@ -33,6 +33,8 @@ struct Machine {
     int windowWidth = 0;
     int windowHeight = 0;
     bool fullscreen = false;
+    int windowedWidth = 0;  // the size to come back to from fullscreen
+    int windowedHeight = 0;
     bool resized = false;  // in the current frame
     float masterVolume = 1.0f;
     std::vector<std::string> desktopEvents;
@@ -125,6 +127,17 @@ void Record(const scripted::DrawCall &call) {
 
 bool Contains(const std::vector<int> &values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// The frame's input becomes the machine's, with the window resized as it says.
+void TakeInput(const scripted::FrameInput &input) {
+    Machine &machine = TheMachine();
+    machine.input = input;
+    machine.resized = input.resizeWidth > 0 && input.resizeHeight > 0;
+    if (machine.resized) {
+        machine.windowWidth = input.resizeWidth;
+        machine.windowHeight = input.resizeHeight;
+    }
 }
 
 // ---- Resource handles ------------------------------------------------------
@@ -223,7 +236,7 @@ void QueueClose() {
 }
 
 void SetCurrentInput(const FrameInput &input) {
-    TheMachine().input = input;
+    TakeInput(input);
 }
 
 void QueueRandomValues(const std::vector<int> &values) {
@@ -349,13 +362,8 @@ bool WindowShouldClose(void) {
         machine.input.close = true;
         return true;
     }
-    machine.input = machine.queuedFrames.front();
+    TakeInput(machine.queuedFrames.front());
     machine.queuedFrames.pop_front();
-    machine.resized = machine.input.resizeWidth > 0 && machine.input.resizeHeight > 0;
-    if (machine.resized) {
-        machine.windowWidth = machine.input.resizeWidth;
-        machine.windowHeight = machine.input.resizeHeight;
-    }
     return machine.input.close;
 }
 
@@ -406,8 +414,16 @@ bool IsWindowFullscreen(void) {
     return TheMachine().fullscreen;
 }
 
+// Back from fullscreen, the window has its size from before, as on a desktop.
 void ToggleFullscreen(void) {
     Machine &machine = TheMachine();
+    if (machine.fullscreen) {
+        machine.windowWidth = machine.windowedWidth;
+        machine.windowHeight = machine.windowedHeight;
+    } else {
+        machine.windowedWidth = machine.windowWidth;
+        machine.windowedHeight = machine.windowHeight;
+    }
     machine.fullscreen = !machine.fullscreen;
     machine.desktopEvents.emplace_back("ToggleFullscreen");
 }

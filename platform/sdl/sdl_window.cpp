@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -249,14 +250,14 @@ SDL_Window *OpenGameWindow(int width, int height, const char *title) {
     return window;
 }
 
-// The board's place in the window as the window is now.
+// The board's place in the window as the window is now, in the window's
+// own coordinates (those of the mouse).
 BoardPlacement CurrentPlacement() {
     const auto &video = Platform().video;
-    int width = 0;
-    int height = 0;
-    if (video.renderer == nullptr ||
-        SDL_GetRendererOutputSize(video.renderer, &width, &height) != 0) {
-        return PlaceBoard(video.logicalWidth, video.logicalHeight, video.logicalWidth);
+    int width = video.logicalWidth;
+    int height = video.logicalHeight;
+    if (video.window != nullptr) {
+        SDL_GetWindowSize(video.window, &width, &height);
     }
     return PlaceBoard(width, height, video.logicalWidth);
 }
@@ -281,9 +282,16 @@ void SetConfigFlags(unsigned int flags) {
     Platform().video.configFlags = flags;
 }
 
+// Drivers without a window system (dummy, offscreen) have no focus to
+// give: their window counts as the one in front.
 bool IsWindowFocused(void) {
-    return GameWindow() != nullptr &&
-           (SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (GameWindow() == nullptr) {
+        return false;
+    }
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const bool headless = driver != nullptr && (std::strcmp(driver, "dummy") == 0 ||
+                                                std::strcmp(driver, "offscreen") == 0);
+    return headless || (SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 bool IsWindowMinimized(void) {

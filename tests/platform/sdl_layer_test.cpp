@@ -323,10 +323,11 @@ TEST_F(SdlLayer, TheGamesKeysArriveUnderRaylibsNumbersAndOthersAreIgnored) {
     const struct {
         SDL_Keycode sdlKey;
         int raylibKey;  // KEY_NULL: the game does not read it
-    } table[] = {{SDLK_p, KEY_P},         {SDLK_m, KEY_M},         {SDLK_r, KEY_R},
-                 {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT},   {SDLK_DOWN, KEY_DOWN},
-                 {SDLK_UP, KEY_UP},       {SDLK_a, KEY_NULL},      {SDLK_q, KEY_NULL},
-                 {SDLK_SPACE, KEY_NULL},  {SDLK_RETURN, KEY_NULL}, {SDLK_F1, KEY_NULL}};
+    } table[] = {{SDLK_p, KEY_P},         {SDLK_m, KEY_M},          {SDLK_r, KEY_R},
+                 {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT},    {SDLK_DOWN, KEY_DOWN},
+                 {SDLK_UP, KEY_UP},       {SDLK_a, KEY_NULL},       {SDLK_q, KEY_NULL},
+                 {SDLK_SPACE, KEY_NULL},  {SDLK_RETURN, KEY_ENTER}, {SDLK_F1, KEY_NULL},
+                 {SDLK_F11, KEY_F11},     {SDLK_n, KEY_N},          {SDLK_LALT, KEY_LEFT_ALT}};
     for (const auto &entry : table) {
         TapKey(entry.sdlKey);
         NextFrame();

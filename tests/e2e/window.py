@@ -11,6 +11,7 @@ that fits, or shrunk when even one is too large.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -100,8 +101,11 @@ def frame_extents(desktop, game):
 
 
 def wait_for_geometry(game, test, what, timeout=15):
-    """The window's geometry once test(geometry) holds."""
-    return game.wait_until(lambda: (lambda g: g if test(g) else None)(xwininfo(game)), what, timeout)
+    """The window's geometry once test(geometry) holds; the mouse is placed
+    from its new corner from then on."""
+    geometry = game.wait_until(lambda: (lambda g: g if test(g) else None)(xwininfo(game)), what, timeout)
+    game.origin = geometry[:2]
+    return geometry
 
 
 def placement_of(game):
@@ -156,6 +160,7 @@ class Run:
         self.desktop = Desktop(size)
         self.sandbox = Sandbox(args.work)
         self.sandbox.install_assets(args.assets)
+        shutil.copytree(os.path.join(args.assets, "icons"), self.sandbox.path("icons"))
         self.games = []
 
     def start(self):
@@ -230,13 +235,19 @@ def expect_sharp(game, placement):
 
 
 def expect_bars(game, placement):
-    """Black beside or above and below the board, never over it."""
+    """Plain black beside or above and below the board, and the board's
+    own colours right inside it."""
     if placement.x > 0:
-        bar = game.grab((0, 0, placement.x, placement.height))
-        check(bar.count(BLACK) == placement.x * placement.height, "the bar left of the board is not plain black")
+        bar = (0, 0, placement.x, placement.height)
+        game.wait_for_picture(bar, lambda p: p.count(BLACK) == placement.x * placement.height,
+                              "a plain black bar left of the board")
     if placement.y > 0:
-        bar = game.grab((0, 0, placement.width, placement.y))
-        check(bar.count(BLACK) == placement.width * placement.y, "the bar above the board is not plain black")
+        bar = (0, 0, placement.width, placement.y)
+        game.wait_for_picture(bar, lambda p: p.count(BLACK) == placement.width * placement.y,
+                              "a plain black bar above the board")
+    inside = (placement.x, placement.y, placement.x + 1, placement.y + placement.size)
+    picture = game.grab(inside)
+    check(picture.count(BLACK) == 0, "the board's first column holds black: a bar reaches over the board")
 
 
 def fits_800x600(args):
@@ -332,13 +343,16 @@ class OtherWindow:
         lib.XCreateSimpleWindow.argtypes = [x11.ctypes.c_void_p, x11.Window, x11.ctypes.c_int, x11.ctypes.c_int,
                                             x11.ctypes.c_uint, x11.ctypes.c_uint, x11.ctypes.c_uint,
                                             x11.ctypes.c_ulong, x11.ctypes.c_ulong]
+        lib.XStoreName.argtypes = [x11.ctypes.c_void_p, x11.Window, x11.ctypes.c_char_p]
+        lib.XMapRaised.argtypes = [x11.ctypes.c_void_p, x11.Window]
         self.window = lib.XCreateSimpleWindow(self.display.handle, self.display.root, 10, 10, 300, 200, 0, 0,
                                               0xFFFFFF)
         lib.XStoreName(self.display.handle, self.window, b"Another program")
         lib.XMapRaised(self.display.handle, self.window)
         lib.XSync(self.display.handle, 0)
-        subprocess.run(["xdotool", "search", "--sync", "--name", "Another program", "windowactivate", "--sync"],
-                       env=desktop.env, capture_output=True, timeout=30)
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.window)], env=desktop.env,
+                       capture_output=True, timeout=30)
+        log("another program's window has the focus")
 
     def close(self):
         self.display.close()  # its windows go with the connection
@@ -388,7 +402,7 @@ def settings_survive(args):
     quit_game(game)
     said = game.log_text()
     check("settings" in said and "defaults" in said, "the game did not say the settings were damaged:\n" + said)
-    log("a damaged settings file gave the defaults: " + said.strip().splitlines()[-1])
+    log("a damaged settings file gave the defaults: " + [l for l in said.splitlines() if "settings" in l][0])
     return run
 
 

@@ -6,8 +6,11 @@
 
 namespace {
 
+// Alt counts when held or tapped in this frame: a quick Alt+Return can
+// come and go between two frames.
 bool FullscreenKeyPressed() {
-    const bool alt = IsKeyDown(KEY_LEFT_ALT) || IsKeyDown(KEY_RIGHT_ALT);
+    const bool alt = IsKeyDown(KEY_LEFT_ALT) || IsKeyDown(KEY_RIGHT_ALT) ||
+                     IsKeyPressed(KEY_LEFT_ALT) || IsKeyPressed(KEY_RIGHT_ALT);
     return IsKeyPressed(KEY_F11) ||
            (alt && (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER)));
 }

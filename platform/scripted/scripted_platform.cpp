@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "input_state.h"
 #include "platform_common.h"
 
 namespace {
@@ -44,6 +45,8 @@ struct Machine {
 
     std::deque<scripted::FrameInput> queuedFrames;
     scripted::FrameInput input;
+    std::vector<int> keysDown;     // fed down and not yet up
+    std::vector<int> buttonsDown;  // gamepad * GAMEPAD_BUTTON_COUNT + button, likewise
 
     std::vector<scripted::RecordedFrame> frames;
     bool drawingOpen = false;  // a frame is open for draws (begun or implicit)
@@ -129,10 +132,9 @@ bool Contains(const std::vector<int> &values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// The frame's input becomes the machine's, with the window resized as it says.
-void TakeInput(const scripted::FrameInput &input) {
+// The window resized as the frame's input says.
+void ApplyWindowSize(const scripted::FrameInput &input) {
     Machine &machine = TheMachine();
-    machine.input = input;
     machine.resized = input.resizeWidth > 0 && input.resizeHeight > 0;
     if (machine.resized) {
         machine.windowWidth = input.resizeWidth;
@@ -209,6 +211,111 @@ int CountLive(const std::vector<LoadedResource> &table) {
         std::count_if(table.begin(), table.end(), [](const LoadedResource &r) { return r.live; }));
 }
 
+// ---- Scripted input into the shared input state ----------------------------
+// Each frame's input is fed as a backend would feed its events, so the game
+// reads it through the same queries as on the real layers.
+
+void ApplyKeys(const scripted::FrameInput &input) {
+    Machine &machine = TheMachine();
+    for (int key : machine.keysDown) {
+        // A key pressed again went up in between.
+        if (!Contains(input.keysHeld, key) || Contains(input.keys, key)) {
+            FeedKeyUp(key);
+        }
+    }
+    for (int key : input.keys) {
+        FeedKeyDown(key);
+    }
+    for (int key : input.keysHeld) {
+        FeedKeyDown(key);
+    }
+    machine.keysDown.assign(input.keys.begin(), input.keys.end());
+    machine.keysDown.insert(machine.keysDown.end(), input.keysHeld.begin(), input.keysHeld.end());
+}
+
+// Mouse buttons are only ever asked whether they went down: each click is
+// a press and a release within its frame.
+void ApplyMouse(const scripted::FrameInput &input) {
+    FeedMouseMove(input.mouse);
+    if (input.click) {
+        FeedMouseButtonDown(MOUSE_BUTTON_LEFT);
+        FeedMouseButtonUp(MOUSE_BUTTON_LEFT);
+    }
+    for (int button : input.mouseButtons) {
+        FeedMouseButtonDown(button);
+        FeedMouseButtonUp(button);
+    }
+}
+
+const scripted::GamepadInput *FindGamepadInput(const scripted::FrameInput &input, int gamepad) {
+    for (const scripted::GamepadInput &pad : input.gamepads) {
+        if (pad.gamepad == gamepad) {
+            return &pad;
+        }
+    }
+    return nullptr;
+}
+
+void ApplyGamepads(const scripted::FrameInput &input) {
+    Machine &machine = TheMachine();
+    for (int code : machine.buttonsDown) {
+        const int gamepad = code / GAMEPAD_BUTTON_COUNT;
+        const int button = code % GAMEPAD_BUTTON_COUNT;
+        const scripted::GamepadInput *pad = FindGamepadInput(input, gamepad);
+        if (pad == nullptr || !Contains(pad->buttonsHeld, button) ||
+            Contains(pad->buttons, button)) {
+            FeedGamepadButtonUp(gamepad, button);
+        }
+    }
+    machine.buttonsDown.clear();
+    for (int gamepad = 0; gamepad < GAMEPAD_COUNT; gamepad++) {
+        if (FindGamepadInput(input, gamepad) == nullptr) {
+            FeedGamepadDisconnected(gamepad);
+        }
+    }
+    for (const scripted::GamepadInput &pad : input.gamepads) {
+        FeedGamepadConnected(pad.gamepad);
+        for (int axis = 0; axis < GAMEPAD_AXIS_COUNT; axis++) {
+            FeedGamepadAxis(pad.gamepad, axis, pad.axes[axis]);
+        }
+        for (const std::vector<int> *buttons : {&pad.buttons, &pad.buttonsHeld}) {
+            for (int button : *buttons) {
+                FeedGamepadButtonDown(pad.gamepad, button);
+                machine.buttonsDown.push_back(pad.gamepad * GAMEPAD_BUTTON_COUNT + button);
+            }
+        }
+    }
+}
+
+// The nth listed point is touch n: points that stay listed move, new ones
+// start, the rest end.
+void ApplyTouches(const scripted::FrameInput &input) {
+    const auto listed = static_cast<long long>(input.touches.size());
+    for (long long id = GetTouchPointCount() - 1; id >= listed; id--) {
+        FeedTouchEnd(id);
+    }
+    const long long touching = GetTouchPointCount();
+    for (long long id = 0; id < listed; id++) {
+        const Vector2 position = input.touches[static_cast<std::size_t>(id)];
+        if (id < touching) {
+            FeedTouchMove(id, position);
+        } else {
+            FeedTouchStart(id, position);
+        }
+    }
+}
+
+// The input of a new frame: last frame's presses are forgotten first.
+void ApplyInput(const scripted::FrameInput &input) {
+    TheMachine().input = input;
+    EndInputFrame();
+    ApplyKeys(input);
+    ApplyMouse(input);
+    ApplyGamepads(input);
+    ApplyTouches(input);
+    ApplyWindowSize(input);
+}
+
 }  // namespace
 
 // ---- Control panel ---------------------------------------------------------
@@ -217,6 +324,7 @@ namespace scripted {
 
 void ResetPlatform() {
     TheMachine() = Machine{};
+    ResetInput();
 }
 
 void QueueFrame(const FrameInput &input) {
@@ -236,7 +344,7 @@ void QueueClose() {
 }
 
 void SetCurrentInput(const FrameInput &input) {
-    TakeInput(input);
+    ApplyInput(input);
 }
 
 void QueueRandomValues(const std::vector<int> &values) {
@@ -353,18 +461,21 @@ bool IsWindowReady(void) {
 }
 
 // One queued frame per call; an empty queue, or a window that failed to
-// open, means the window is closing.
+// open, means the window is closing. The exit key closes it as on the real
+// layers.
 bool WindowShouldClose(void) {
     Machine &machine = TheMachine();
     Log("WindowShouldClose");
     if (machine.queuedFrames.empty() || machine.windowFails) {
-        machine.input = scripted::FrameInput{};
-        machine.input.close = true;
+        scripted::FrameInput closing;
+        closing.close = true;
+        ApplyInput(closing);
         return true;
     }
-    TakeInput(machine.queuedFrames.front());
+    const scripted::FrameInput next = std::move(machine.queuedFrames.front());
     machine.queuedFrames.pop_front();
-    return machine.input.close;
+    ApplyInput(next);
+    return next.close || WasExitKeyPressed();
 }
 
 void CloseWindow(void) {
@@ -512,25 +623,7 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
     Record(call);
 }
 
-// ---- raylib.h: input and random numbers ------------------------------------
-
-bool IsKeyPressed(int key) {
-    return Contains(TheMachine().input.keys, key);
-}
-
-bool IsKeyDown(int key) {
-    const scripted::FrameInput &input = TheMachine().input;
-    return Contains(input.keysHeld, key) || Contains(input.keys, key);
-}
-
-bool IsMouseButtonPressed(int button) {
-    const scripted::FrameInput &input = TheMachine().input;
-    return (button == MOUSE_BUTTON_LEFT && input.click) || Contains(input.mouseButtons, button);
-}
-
-Vector2 GetMousePosition(void) {
-    return TheMachine().input.mouse;
-}
+// ---- raylib.h: random numbers ----------------------------------------------
 
 int GetRandomValue(int min, int max) {
     Machine &machine = TheMachine();

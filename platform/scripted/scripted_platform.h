@@ -1,7 +1,8 @@
 // Control panel of the scripted platform: the test-side twin of the SDL2
 // layer. It implements the same raylib.h, but instead of a window it plays
-// back scripted frames (keys, mouse, frame time, close requests, random
-// values) and records what the game did (draw calls per frame, sounds,
+// back scripted frames (keys, mouse, gamepads, touches, frame time, close
+// requests, random values), fed into the same input state as the real
+// layers and records what the game did (draw calls per frame, sounds,
 // and every load, unload, open and close in order).
 //
 // A scenario reads as a list of frames:
@@ -22,20 +23,33 @@
 
 namespace scripted {
 
-inline constexpr float kSixtiethOfASecond = 1.0f / 60.0f;
+inline constexpr float SIXTIETH_OF_A_SECOND = 1.0f / 60.0f;
+
+// A gamepad plugged in during a frame, with its buttons and sticks.
+struct GamepadInput {
+    int gamepad = 0;                    // raylib's gamepad number
+    std::vector<int> buttons = {};      // buttons that went down in this frame
+    std::vector<int> buttonsHeld = {};  // buttons held (one not held the frame before went down)
+    float axes[6] = {};                 // GAMEPAD_AXIS_LEFT_X .. GAMEPAD_AXIS_RIGHT_TRIGGER
+};
 
 // Input of one frame, as the game sees it between two WindowShouldClose calls.
 struct FrameInput {
-    std::vector<int> keys;                 // keys that went down in this frame
-    Vector2 mouse = {0.0f, 0.0f};          // mouse position, window coordinates
-    bool click = false;                    // left mouse button went down in this frame
-    std::vector<int> mouseButtons;         // other buttons that went down (besides click)
-    float frameTime = kSixtiethOfASecond;  // what GetFrameTime reports
-    bool close = false;                    // WindowShouldClose reports true
-    std::vector<int> keysHeld;             // held down from an earlier frame (IsKeyDown)
-    bool focused = true;                   // IsWindowFocused
-    bool minimized = false;                // IsWindowMinimized
-    int resizeWidth = 0;                   // the player resized the window to this (0: not)
+    std::vector<int> keys = {};              // keys that went down in this frame
+    Vector2 mouse = {0.0f, 0.0f};            // mouse position, window coordinates
+    bool click = false;                      // left mouse button went down in this frame
+    std::vector<int> mouseButtons = {};      // other buttons that went down (besides click)
+    float frameTime = SIXTIETH_OF_A_SECOND;  // what GetFrameTime reports
+    bool close = false;                      // WindowShouldClose reports true
+    // Keys held down in this frame. A key held now and not in the frame
+    // before went down in this one, so it also counts as pressed; a key in
+    // `keys` is down for its frame.
+    std::vector<int> keysHeld = {};
+    std::vector<GamepadInput> gamepads = {};  // pads not listed are unplugged
+    std::vector<Vector2> touches = {};        // points touching the screen; the nth keeps its id
+    bool focused = true;                      // IsWindowFocused
+    bool minimized = false;                   // IsWindowMinimized
+    int resizeWidth = 0;                      // the player resized the window to this (0: not)
     int resizeHeight = 0;
 };
 

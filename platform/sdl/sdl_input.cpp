@@ -1,42 +1,28 @@
-// Keyboard and mouse over SDL2 events. Presses are latched from the events
-// themselves: a quick tap delivers its key-down and key-up in the same poll,
-// and the keyboard state array would never show it.
+// SDL2's events turned into the shared input state (input_state.h). Presses
+// are latched from the events themselves: a quick tap delivers its key-down
+// and key-up in the same poll, and the keyboard state array would never show
+// it.
 
 #include <algorithm>
-#include <iterator>
 
+#include "input_state.h"
 #include "sdl_platform.h"
 
 using sdlplatform::Platform;
 
 namespace {
 
-struct KeyName {
-    SDL_Keycode sdlKey;
-    int raylibKey;
-};
+// A frame reads at most this many events; the rest wait for the next frame,
+// in order, so none is lost. A flood of clicks (thousands a second) then
+// costs each frame a bounded time instead of holding the picture still.
+constexpr int EVENTS_PER_FRAME = 512;
+constexpr int EVENT_BATCH = 64;
 
-// The keys the game reads, and Escape, the exit key. Every other key is
-// ignored, so nothing else can ever be reported as pressed.
-constexpr KeyName GAME_KEYS[] = {
-    {SDLK_UP, KEY_UP},         {SDLK_DOWN, KEY_DOWN},
-    {SDLK_LEFT, KEY_LEFT},     {SDLK_RIGHT, KEY_RIGHT},
-    {SDLK_p, KEY_P},           {SDLK_m, KEY_M},
-    {SDLK_r, KEY_R},           {SDLK_n, KEY_N},
-    {SDLK_ESCAPE, KEY_ESCAPE}, {SDLK_F11, KEY_F11},
-    {SDLK_RETURN, KEY_ENTER},  {SDLK_KP_ENTER, KEY_KP_ENTER},
-    {SDLK_LALT, KEY_LEFT_ALT}, {SDLK_RALT, KEY_RIGHT_ALT},
-};
-
-// KEY_NULL for a key the game does not read.
-int RaylibKeyFromKeycode(SDL_Keycode keycode) {
-    for (const KeyName &name : GAME_KEYS) {
-        if (name.sdlKey == keycode) {
-            return name.raylibKey;
-        }
-    }
-    return KEY_NULL;
-}
+// The game's key list numbers positions by USB usage, which is what SDL's
+// scancodes are.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_W == 0x1A && SDL_SCANCODE_1 == 0x1E &&
+              SDL_SCANCODE_RETURN == 0x28 && SDL_SCANCODE_UP == 0x52 &&
+              SDL_SCANCODE_KP_ENTER == 0x58 && SDL_SCANCODE_RALT == 0xE6);
 
 int RaylibMouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
@@ -51,33 +37,29 @@ int RaylibMouseButton(Uint8 sdlButton) {
     }
 }
 
-void LatchKeyDown(const SDL_KeyboardEvent &event) {
+// A key can be a game key by where it sits and another by what it types.
+void FeedKeyEvent(const SDL_KeyboardEvent &event) {
+    const int atPosition = GameKeyAtPosition(static_cast<int>(event.keysym.scancode));
+    const int forLetter = GameKeyForLetter(static_cast<int>(event.keysym.sym));
+    if (event.type == SDL_KEYUP) {
+        FeedKeyUp(atPosition);
+        FeedKeyUp(forLetter);
+        return;
+    }
     // Held keys repeat on real keyboards; a press counts once.
     if (event.repeat != 0) {
         return;
     }
-    const int key = RaylibKeyFromKeycode(event.keysym.sym);
-    if (key == KEY_NULL) {
-        return;
-    }
-    Platform().input.keyPressed[key] = true;
-    Platform().input.keyHeld[key] = true;
-    if (key == KEY_ESCAPE) {
-        Platform().video.shouldClose = true;
-    }
+    FeedKeyDown(atPosition);
+    FeedKeyDown(forLetter);
 }
 
-void ReleaseKey(const SDL_KeyboardEvent &event) {
-    const int key = RaylibKeyFromKeycode(event.keysym.sym);
-    if (key != KEY_NULL) {
-        Platform().input.keyHeld[key] = false;
-    }
-}
-
-void LatchMouseButtonDown(const SDL_MouseButtonEvent &event) {
+void FeedMouseButtonEvent(const SDL_MouseButtonEvent &event) {
     const int button = RaylibMouseButton(event.button);
-    if (button >= 0) {
-        Platform().input.mousePressed[button] = true;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        FeedMouseButtonDown(button);
+    } else {
+        FeedMouseButtonUp(button);
     }
 }
 
@@ -85,6 +67,10 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
             Platform().video.shouldClose = true;
+            break;
+        // Key-ups and button-ups now go to another window.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleaseAllInput();
             break;
         // The window system lost or scaled what the window showed: the
         // next frame is drawn and shown whole.
@@ -101,6 +87,27 @@ void HandleWindowEvent(const SDL_WindowEvent &event) {
     }
 }
 
+void HandleEvent(const SDL_Event &event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            Platform().video.shouldClose = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            FeedKeyEvent(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            FeedMouseButtonEvent(event.button);
+            break;
+        default:
+            break;
+    }
+}
+
 // SDL reports the mouse in window pixels; the game thinks in the board's
 // own coordinates whatever the window's size.
 void ReadMousePosition() {
@@ -110,64 +117,33 @@ void ReadMousePosition() {
     int windowX = 0;
     int windowY = 0;
     SDL_GetMouseState(&windowX, &windowY);
-    Platform().input.mousePosition = sdlplatform::WindowToGame(windowX, windowY);
+    FeedMouseMove(sdlplatform::WindowToGame(windowX, windowY));
 }
 
 }  // namespace
 
 namespace sdlplatform {
 
-void ClearInputLatches() {
-    auto &input = Platform().input;
-    std::fill(std::begin(input.keyPressed), std::end(input.keyPressed), false);
-    std::fill(std::begin(input.mousePressed), std::end(input.mousePressed), false);
-}
-
+// The window system's queue is read once; the mouse position comes from
+// SDL's own record of it, so motion events carry nothing the game needs
+// and are dropped unread.
 void PollInputEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        switch (event.type) {
-            case SDL_QUIT:
-                Platform().video.shouldClose = true;
-                break;
-            case SDL_WINDOWEVENT:
-                HandleWindowEvent(event.window);
-                break;
-            case SDL_KEYDOWN:
-                LatchKeyDown(event.key);
-                break;
-            case SDL_KEYUP:
-                ReleaseKey(event.key);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                LatchMouseButtonDown(event.button);
-                break;
-            default:
-                break;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    SDL_Event batch[EVENT_BATCH];
+    int taken = 0;
+    while (taken < EVENTS_PER_FRAME) {
+        const int count = SDL_PeepEvents(batch, std::min(EVENT_BATCH, EVENTS_PER_FRAME - taken),
+                                         SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (count <= 0) {
+            break;
         }
+        for (int i = 0; i < count; i++) {
+            HandleEvent(batch[i]);
+        }
+        taken += count;
     }
     ReadMousePosition();
 }
 
 }  // namespace sdlplatform
-
-bool IsKeyPressed(int key) {
-    return key > KEY_NULL && key < sdlplatform::KEY_TABLE_SIZE && Platform().input.keyPressed[key];
-}
-
-// A key tapped within one frame was down in it, though it is up again by
-// the time the frame reads it.
-bool IsKeyDown(int key) {
-    const auto &input = Platform().input;
-    return key > KEY_NULL && key < sdlplatform::KEY_TABLE_SIZE &&
-           (input.keyHeld[key] || input.keyPressed[key]);
-}
-
-bool IsMouseButtonPressed(int button) {
-    return button >= 0 && button < sdlplatform::MOUSE_BUTTON_COUNT &&
-           Platform().input.mousePressed[button];
-}
-
-Vector2 GetMousePosition(void) {
-    return Platform().input.mousePosition;
-}

@@ -1,6 +1,5 @@
 // State shared by the pieces of the SDL2 layer: the window and renderer, the
-// input latched for the current frame, the texture table, the frame pacer and
-// the audio device. Only files in this directory include it.
+// texture table, the frame pacer and the audio device. Only files in this directory include it.
 #ifndef COILRUSH_SDL_PLATFORM_H
 #define COILRUSH_SDL_PLATFORM_H
 
@@ -26,17 +25,6 @@ struct rAudioBuffer {
 
 namespace sdlplatform {
 
-// raylib numbers keys up to 348; a little headroom keeps the table simple.
-inline constexpr int KEY_TABLE_SIZE = 512;
-inline constexpr int MOUSE_BUTTON_COUNT = 3;
-
-struct InputState {
-    bool keyPressed[KEY_TABLE_SIZE] = {};  // went down since the previous frame
-    bool keyHeld[KEY_TABLE_SIZE] = {};     // down now
-    bool mousePressed[MOUSE_BUTTON_COUNT] = {};
-    Vector2 mousePosition = {0.0f, 0.0f};  // in the game's logical coordinates
-};
-
 struct VideoState {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
@@ -50,7 +38,7 @@ struct VideoState {
     bool framed = false;            // a window manager frames the window
     SDL_Point sizeBeforeFrame{0, 0};
     bool resizedThisFrame = false;
-    bool shouldClose = false;
+    bool shouldClose = false;  // the close button or a quit request
     // Texture ids are indexes into this table plus one; a freed slot holds
     // nullptr and is handed out again by the next load.
     std::vector<SDL_Texture *> textures;
@@ -70,7 +58,6 @@ struct AudioState {
 
 struct PlatformState {
     VideoState video;
-    InputState input;
     TimingState timing;
     AudioState audio;
     float masterVolume = 1.0f;  // SetMasterVolume
@@ -79,9 +66,8 @@ struct PlatformState {
 
 PlatformState &Platform();
 
-// Input (sdl_input.cpp): forget last frame's presses, then read every
-// pending event into the latches.
-void ClearInputLatches();
+// Input (sdl_input.cpp): the pending events, up to a bound, into the shared
+// input state.
 void PollInputEvents();
 
 // Video (sdl_video.cpp): frees every texture still loaded.

@@ -12,6 +12,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include "input_state.h"
 #include "platform_common.h"
 #include "sdl_environment.h"
 #include "sdl_platform.h"
@@ -131,7 +132,7 @@ void InitWindow(int width, int height, const char *title) {
     }
     sdlplatform::NoteWindowSizeForFrame();
     SDL_SetRenderDrawBlendMode(video.renderer, SDL_BLENDMODE_BLEND);
-    sdlplatform::ClearInputLatches();
+    ResetInput();
 
     auto &timing = Platform().timing;
     const std::int64_t now = ReadPerformanceCounter(nullptr);
@@ -150,7 +151,7 @@ bool IsWindowReady(void) {
 
 bool WindowShouldClose(void) {
     const auto &video = Platform().video;
-    return video.window == nullptr || video.shouldClose;
+    return video.window == nullptr || video.shouldClose || WasExitKeyPressed();
 }
 
 void CloseWindow(void) {
@@ -172,6 +173,7 @@ void CloseWindow(void) {
         std::fclose(state.timing.frameLog);
     }
     state = sdlplatform::PlatformState{};
+    ResetInput();
     IMG_Quit();
     SDL_Quit();
 }
@@ -199,7 +201,7 @@ void EndDrawing(void) {
     sdlplatform::ShowFrame();
     const std::int64_t frameEnd = HoldFramePace(state.timing.pacer, state.timing.clock);
     LogFrameEnd(frameEnd);
-    sdlplatform::ClearInputLatches();
+    EndInputFrame();
     sdlplatform::PollInputEvents();
     sdlplatform::NoteWindowSizeForFrame();
 }

@@ -1,7 +1,7 @@
-// State shared by the pieces of the browser layer: the input latched for the
-// current frame and the frame timing. The canvas, the pictures and the sounds
-// live on the browser's side (web_platform.js). Only files in this directory
-// include this header.
+// State shared by the pieces of the browser layer: the window and the frame
+// timing. Input lives in the shared input state (input_state.h); the canvas,
+// the pictures and the sounds live on the browser's side (web_*.js). Only
+// files in this directory include this header.
 #ifndef COILRUSH_WEB_PLATFORM_H
 #define COILRUSH_WEB_PLATFORM_H
 
@@ -11,29 +11,18 @@
 
 namespace webplatform {
 
-// raylib numbers keys up to 348; a little headroom keeps the table simple.
-inline constexpr int KEY_TABLE_SIZE = 512;
-inline constexpr int MOUSE_BUTTON_COUNT = 3;
 inline constexpr int DEFAULT_FPS = 60;
-
-struct InputState {
-    bool keyPressed[KEY_TABLE_SIZE] = {};  // went down since the previous frame ended
-    bool mousePressed[MOUSE_BUTTON_COUNT] = {};
-    Vector2 mousePosition = {0.0f, 0.0f};  // in the game's own 1000 x 1000 space
-};
 
 struct PlatformState {
     bool windowOpen = false;
-    bool shouldClose = false;
     int targetFps = DEFAULT_FPS;
     float frameTime = 0.0f;  // 0 until the first frame has ended
-    InputState input;
 };
 
 PlatformState &Platform();
 
-// Forgets the presses the frame that just ended has seen.
-void ClearInputLatches();
+// Gives the browser's listeners the game's key list (web_input.cpp).
+void HandOverGameKeys();
 // The name the page fetched a picture or sound by: fileName without "./" or
 // a leading slash.
 std::string BrowserAssetPath(const char *fileName);

@@ -1,11 +1,9 @@
-// Window, frame timing, random numbers and input latches in the browser. The
+// Window, frame timing and random numbers in the browser. The
 // frames themselves are driven by the browser (web_main.cpp): EndDrawing only
 // closes the frame, it never waits.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
-#include <iterator>
-
+#include "input_state.h"
 #include "platform_common.h"
 #include "web_platform.h"
 
@@ -25,10 +23,6 @@ EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
 });
 // clang-format on
 
-bool IsValidKey(int key) {
-    return key > KEY_NULL && key < webplatform::KEY_TABLE_SIZE;
-}
-
 }  // namespace
 
 namespace webplatform {
@@ -36,12 +30,6 @@ namespace webplatform {
 PlatformState &Platform() {
     static PlatformState state;
     return state;
-}
-
-void ClearInputLatches() {
-    auto &input = Platform().input;
-    std::fill(std::begin(input.keyPressed), std::end(input.keyPressed), false);
-    std::fill(std::begin(input.mousePressed), std::end(input.mousePressed), false);
 }
 
 std::string BrowserAssetPath(const char *fileName) {
@@ -61,32 +49,6 @@ void SetDrawingShown(bool shown) {
 
 }  // namespace webplatform
 
-// ---- Called by the browser's input listeners --------------------------------
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void CoilrushWebKeyDown(int key) {
-    if (!IsValidKey(key)) {
-        return;
-    }
-    Platform().input.keyPressed[key] = true;
-    if (key == KEY_ESCAPE) {
-        Platform().shouldClose = true;
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE void CoilrushWebMouseDown(int button) {
-    if (button >= 0 && button < webplatform::MOUSE_BUTTON_COUNT) {
-        Platform().input.mousePressed[button] = true;
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE void CoilrushWebMouseMove(float x, float y) {
-    Platform().input.mousePosition = Vector2{x, y};
-}
-
-}  // extern "C"
-
 // ---- raylib.h ------------------------------------------------------------------
 
 void InitWindow(int width, int height, const char *title) {
@@ -94,11 +56,11 @@ void InitWindow(int width, int height, const char *title) {
     if (state.windowOpen) {
         return;
     }
+    ResetInput();
+    webplatform::HandOverGameKeys();
     OpenCanvas(width, height, title != nullptr ? title : "");
     state.windowOpen = true;
-    state.shouldClose = false;
     state.frameTime = 0.0f;
-    webplatform::ClearInputLatches();
 }
 
 // The canvas is part of the page, so opening it cannot fail.
@@ -107,7 +69,7 @@ bool IsWindowReady(void) {
 }
 
 bool WindowShouldClose(void) {
-    return !Platform().windowOpen || Platform().shouldClose;
+    return !Platform().windowOpen || WasExitKeyPressed();
 }
 
 void CloseWindow(void) {
@@ -115,6 +77,7 @@ void CloseWindow(void) {
         CloseAudioDevice();
     }
     Platform() = webplatform::PlatformState{};
+    ResetInput();
 }
 
 // The browser calls the frames; the rate decides what each frame reports.
@@ -135,7 +98,7 @@ void EndDrawing(void) {
     auto &state = Platform();
     PresentCanvasFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
-    webplatform::ClearInputLatches();
+    EndInputFrame();
 }
 
 void SetWindowIcon(Image image) {
@@ -144,19 +107,6 @@ void SetWindowIcon(Image image) {
         return;
     }
     SetPageIcon(static_cast<const unsigned char *>(image.data), image.width, image.height);
-}
-
-bool IsKeyPressed(int key) {
-    return IsValidKey(key) && Platform().input.keyPressed[key];
-}
-
-bool IsMouseButtonPressed(int button) {
-    return button >= 0 && button < webplatform::MOUSE_BUTTON_COUNT &&
-           Platform().input.mousePressed[button];
-}
-
-Vector2 GetMousePosition(void) {
-    return Platform().input.mousePosition;
 }
 
 int GetRandomValue(int min, int max) {

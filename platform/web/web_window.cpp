@@ -42,10 +42,6 @@ int GetScreenHeight(void) {
 
 void SetWindowSize(int, int) {}
 
-bool IsKeyDown(int key) {
-    return IsKeyPressed(key);
-}
-
 void SetMasterVolume(float volume) {
     masterVolume = volume;
 }

@@ -34,7 +34,7 @@ struct CadenceCase {
 // little late reports a little more, and the cadence must not change.
 TEST_F(PlayingTest, OverAMinuteOfFramesOnOrJustAboveASixtiethEveryStepTakes4_4_3_2Frames) {
     StartGame();
-    for (float frameTime : {scripted::kSixtiethOfASecond, 0.016667f, 0.0167f}) {
+    for (float frameTime : {scripted::SIXTIETH_OF_A_SECOND, 0.016667f, 0.0167f}) {
         for (CadenceCase c : {CadenceCase{1, 4}, {2, 4}, {3, 3}, {4, 2}}) {
             SCOPED_TRACE(testing::Message() << "frame time " << frameTime << ", level " << c.level);
             StartPlaying(c.level);
@@ -87,7 +87,7 @@ struct SkullJumpCase {
 // sixtieths fall just short of 4, 240 frames of 0.016667 s just reach it.
 TEST_F(PlayingTest, SkullsJumpInTheFrameWhoseSummedTimeReachesFourSeconds) {
     StartGame();
-    for (SkullJumpCase c : {SkullJumpCase{scripted::kSixtiethOfASecond, 241}, {0.016667f, 240}}) {
+    for (SkullJumpCase c : {SkullJumpCase{scripted::SIXTIETH_OF_A_SECOND, 241}, {0.016667f, 240}}) {
         SCOPED_TRACE(c.frameTime);
         StartPlaying(1);
         state.skullTimer = 0.0f;
@@ -386,7 +386,7 @@ TEST_F(PlayingTest, PauseStopsBothTimersAndResumingContinuesThem) {
         EXPECT_EQ(state.fruits[i].position.y, atPause.fruits[i].position.y);
     }
     EXPECT_EQ(state.skull1.position.x, atPause.skull1.position.x);
-    EXPECT_EQ(state.skullTimer, skullTimer + scripted::kSixtiethOfASecond);
+    EXPECT_EQ(state.skullTimer, skullTimer + scripted::SIXTIETH_OF_A_SECOND);
     PlayFrameWithKeys({KEY_P});
     EXPECT_EQ(state.currentScreen, PLAYING);
     EXPECT_EQ(Head().x, head.x) << "the pause frames moved nothing";

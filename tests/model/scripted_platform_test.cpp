@@ -30,7 +30,7 @@ TEST_F(ScriptedPlatformTest, EachCloseCheckConsumesOneFrameAndAnEmptyQueueCloses
 
     EXPECT_FALSE(WindowShouldClose());
     EXPECT_FALSE(IsKeyPressed(KEY_P)) << "a key is pressed only in its own frame";
-    EXPECT_EQ(GetFrameTime(), scripted::kSixtiethOfASecond);
+    EXPECT_EQ(GetFrameTime(), scripted::SIXTIETH_OF_A_SECOND);
 
     EXPECT_FALSE(WindowShouldClose());
     EXPECT_TRUE(WindowShouldClose()) << "the queued close";
@@ -53,6 +53,64 @@ TEST_F(ScriptedPlatformTest, TheLeftButtonIsTheClickAndOtherButtonsAreListed) {
     scripted::SetCurrentInput(input);
     EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
     EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_RIGHT));
+}
+
+// Held keys, gamepads and touches reach the game through the same queries as
+// on the real layers, frame after frame.
+TEST_F(ScriptedPlatformTest, HeldKeysGamepadsAndTouchesPlayBackFrameByFrame) {
+    scripted::FrameInput first;
+    first.keysHeld = {KEY_LEFT_SHIFT};
+    first.gamepads = {{.gamepad = 1, .buttons = {GAMEPAD_BUTTON_RIGHT_FACE_DOWN}}};
+    first.gamepads[0].axes[GAMEPAD_AXIS_LEFT_X] = -1.0f;
+    first.touches = {{100, 200}, {300, 400}};
+    scripted::FrameInput second;
+    second.keysHeld = {KEY_LEFT_SHIFT};
+    second.keys = {KEY_LEFT_SHIFT};  // let go and struck again
+    second.gamepads = {{.gamepad = 1, .buttonsHeld = {GAMEPAD_BUTTON_RIGHT_FACE_DOWN}}};
+    second.touches = {{110, 210}};
+    scripted::QueueFrame(first);
+    scripted::QueueFrame(second);
+    scripted::QueueFrame({.keysHeld = {KEY_LEFT_SHIFT}});
+    scripted::QueueFrame({});
+
+    ASSERT_FALSE(WindowShouldClose());
+    EXPECT_TRUE(IsKeyPressed(KEY_LEFT_SHIFT)) << "a key held from nothing went down";
+    EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+    EXPECT_FALSE(IsGamepadAvailable(0));
+    EXPECT_TRUE(IsGamepadAvailable(1));
+    EXPECT_TRUE(IsGamepadButtonPressed(1, GAMEPAD_BUTTON_RIGHT_FACE_DOWN));
+    EXPECT_EQ(GetGamepadAxisMovement(1, GAMEPAD_AXIS_LEFT_X), -1.0f);
+    ASSERT_EQ(GetTouchPointCount(), 2);
+    EXPECT_EQ(GetTouchPosition(1).y, 400.0f);
+
+    ASSERT_FALSE(WindowShouldClose());
+    EXPECT_TRUE(IsKeyPressed(KEY_LEFT_SHIFT));
+    EXPECT_FALSE(IsGamepadButtonPressed(1, GAMEPAD_BUTTON_RIGHT_FACE_DOWN));
+    EXPECT_TRUE(IsGamepadButtonDown(1, GAMEPAD_BUTTON_RIGHT_FACE_DOWN));
+    EXPECT_EQ(GetGamepadAxisMovement(1, GAMEPAD_AXIS_LEFT_X), 0.0f);
+    ASSERT_EQ(GetTouchPointCount(), 1);
+    EXPECT_EQ(GetTouchPosition(0).x, 110.0f);
+
+    ASSERT_FALSE(WindowShouldClose());
+    EXPECT_FALSE(IsKeyPressed(KEY_LEFT_SHIFT)) << "held on: no new press";
+    EXPECT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+    EXPECT_FALSE(IsGamepadAvailable(1)) << "a pad no longer listed is unplugged";
+    EXPECT_EQ(GetTouchPointCount(), 0);
+
+    ASSERT_FALSE(WindowShouldClose());
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_SHIFT));
+}
+
+TEST_F(ScriptedPlatformTest, TheExitKeyClosesTheWindowAsOnTheRealLayers) {
+    scripted::QueueFrame({.keys = {KEY_ESCAPE}});
+    scripted::QueueFrames(3);
+    EXPECT_TRUE(WindowShouldClose());
+    EXPECT_TRUE(WindowShouldClose()) << "the request stays";
+    scripted::ResetPlatform();
+    SetExitKey(KEY_NULL);
+    scripted::QueueFrame({.keys = {KEY_ESCAPE}});
+    EXPECT_FALSE(WindowShouldClose());
+    EXPECT_TRUE(IsKeyPressed(KEY_ESCAPE));
 }
 
 TEST_F(ScriptedPlatformTest, DrawsLandInTheFrameBegunLastWithTextMeasuredByTheFont) {

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -319,23 +321,135 @@ TEST_F(SdlLayer, KeyRepeatsOfAHeldKeyAreNotPresses) {
     EXPECT_FALSE(IsKeyPressed(KEY_UP));
 }
 
+// Keys that steer or choose are found where they sit, whatever the layout
+// types there; the letters that name what they do by the letter typed.
 TEST_F(SdlLayer, TheGamesKeysArriveUnderRaylibsNumbersAndOthersAreIgnored) {
     const struct {
-        SDL_Keycode sdlKey;
-        int raylibKey;  // KEY_NULL: the game does not read it
-    } table[] = {{SDLK_p, KEY_P},         {SDLK_m, KEY_M},          {SDLK_r, KEY_R},
-                 {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT},    {SDLK_DOWN, KEY_DOWN},
-                 {SDLK_UP, KEY_UP},       {SDLK_a, KEY_NULL},       {SDLK_q, KEY_NULL},
-                 {SDLK_SPACE, KEY_NULL},  {SDLK_RETURN, KEY_ENTER}, {SDLK_F1, KEY_NULL},
-                 {SDLK_F11, KEY_F11},     {SDLK_n, KEY_N},          {SDLK_LALT, KEY_LEFT_ALT}};
+        const char *what;
+        SDL_Scancode position;
+        SDL_Keycode typed;
+        std::vector<int> raylibKeys;  // empty: the game does not read it
+    } table[] = {
+        {"US P", SDL_SCANCODE_P, SDLK_p, {80}},
+        {"US M", SDL_SCANCODE_M, SDLK_m, {77}},
+        {"US R", SDL_SCANCODE_R, SDLK_r, {82}},
+        {"US N", SDL_SCANCODE_N, SDLK_n, {78}},
+        {"US Q", SDL_SCANCODE_Q, SDLK_q, {81}},
+        {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, {262}},
+        {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, {263}},
+        {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, {264}},
+        {"up", SDL_SCANCODE_UP, SDLK_UP, {265}},
+        {"US W", SDL_SCANCODE_W, SDLK_w, {87}},
+        {"US S", SDL_SCANCODE_S, SDLK_s, {83}},
+        {"US D", SDL_SCANCODE_D, SDLK_d, {68}},
+        {"AZERTY Z (at W)", SDL_SCANCODE_W, SDLK_z, {87}},
+        {"AZERTY Q (at A)", SDL_SCANCODE_A, SDLK_q, {65, 81}},
+        {"AZERTY A (at Q)", SDL_SCANCODE_Q, SDLK_a, {}},
+        {"AZERTY , (at M)", SDL_SCANCODE_M, SDLK_COMMA, {}},
+        {"AZERTY M (at ;)", SDL_SCANCODE_SEMICOLON, SDLK_m, {77}},
+        {"QWERTZ Z (at Y)", SDL_SCANCODE_Y, SDLK_z, {}},
+        {"AZERTY & (at 1)", SDL_SCANCODE_1, SDLK_AMPERSAND, {49}},
+        {"2", SDL_SCANCODE_2, SDLK_2, {50}},
+        {"3", SDL_SCANCODE_3, SDLK_3, {51}},
+        {"4", SDL_SCANCODE_4, SDLK_4, {52}},
+        {"Return", SDL_SCANCODE_RETURN, SDLK_RETURN, {257}},
+        {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, {335}},
+        {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE, {32}},
+        {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, {258}},
+        {"F11", SDL_SCANCODE_F11, SDLK_F11, {300}},
+        {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, {340}},
+        {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, {344}},
+        {"left Alt", SDL_SCANCODE_LALT, SDLK_LALT, {342}},
+        {"right Alt", SDL_SCANCODE_RALT, SDLK_RALT, {346}},
+        {"F1", SDL_SCANCODE_F1, SDLK_F1, {}},
+        {"5", SDL_SCANCODE_5, SDLK_5, {}},
+        {"backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, {}},
+    };
     for (const auto &entry : table) {
-        TapKey(entry.sdlKey);
+        PushKeyAt(SDL_KEYDOWN, entry.position, entry.typed);
+        PushKeyAt(SDL_KEYUP, entry.position, entry.typed);
         NextFrame();
         for (int key = 0; key < 512; key++) {
-            EXPECT_EQ(IsKeyPressed(key), key == entry.raylibKey && key != KEY_NULL)
-                << SDL_GetKeyName(entry.sdlKey) << " reported as " << key;
+            const bool expected = std::find(entry.raylibKeys.begin(), entry.raylibKeys.end(),
+                                            key) != entry.raylibKeys.end();
+            EXPECT_EQ(IsKeyPressed(key), expected) << entry.what << " reported as " << key;
+            EXPECT_FALSE(IsKeyDown(key)) << entry.what << " still held as " << key;
         }
     }
+    EXPECT_FALSE(WindowShouldClose());
+}
+
+TEST_F(SdlLayer, AHeldKeyIsDownUntilItsKeyUpAndPressedOnlyWhenItWentDown) {
+    PushKey(SDL_KEYDOWN, SDLK_UP);
+    NextFrame();
+    EXPECT_TRUE(IsKeyDown(KEY_UP));
+    EXPECT_TRUE(IsKeyPressed(KEY_UP));
+    PushKey(SDL_KEYDOWN, SDLK_UP, 1);
+    NextFrame();
+    EXPECT_TRUE(IsKeyDown(KEY_UP));
+    EXPECT_FALSE(IsKeyPressed(KEY_UP));
+    PushKey(SDL_KEYUP, SDLK_UP);
+    NextFrame();
+    EXPECT_FALSE(IsKeyDown(KEY_UP));
+    EXPECT_FALSE(IsKeyPressed(KEY_UP));
+}
+
+// The key-up goes to whichever window has the focus then.
+TEST_F(SdlLayer, LosingTheFocusLetsGoOfHeldKeys) {
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT);
+    NextFrame();
+    ASSERT_TRUE(IsKeyDown(KEY_LEFT_SHIFT));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.windowID = SDL_GetWindowID(sdlplatform::Platform().video.window);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    NextFrame();
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_SHIFT));
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT);
+    NextFrame();
+    EXPECT_TRUE(IsKeyPressed(KEY_LEFT_SHIFT)) << "the key should press again after the focus";
+}
+
+// Thousands of clicks and mouse moves between two frames: each frame reads
+// a bounded share of them and ends, and every key press among them reaches
+// the game in order, none lost.
+TEST_F(SdlLayer, AFloodOfEventsCannotHoldAFrameNorLoseAKeyPress) {
+    const SDL_Keycode keys[] = {SDLK_UP, SDLK_p, SDLK_LEFT, SDLK_m, SDLK_DOWN, SDLK_r};
+    const int raylibKeys[] = {KEY_UP, KEY_P, KEY_LEFT, KEY_M, KEY_DOWN, KEY_R};
+    constexpr int CLICKS_BETWEEN_KEYS = 1500;
+    for (SDL_Keycode key : keys) {
+        for (int click = 0; click < CLICKS_BETWEEN_KEYS; click++) {
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = click % 400;
+            motion.motion.y = click % 300;
+            ASSERT_EQ(SDL_PushEvent(&motion), 1);
+            TapLeftButton();
+        }
+        TapKey(key);
+    }
+    std::vector<int> seen;
+    int frames = 0;
+    int framesWithClicks = 0;
+    // Far more frames than the events can need, so a lost key shows as a
+    // missing key, not as a hang.
+    while (seen.size() < std::size(raylibKeys) && frames < 2000) {
+        NextFrame();
+        frames++;
+        framesWithClicks += IsMouseButtonPressed(MOUSE_BUTTON_LEFT) ? 1 : 0;
+        for (int key : raylibKeys) {
+            if (IsKeyPressed(key)) {
+                seen.push_back(key);
+            }
+        }
+        if (frames == 1) {
+            EXPECT_GT(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0)
+                << "the first frame read every event before it ended";
+        }
+    }
+    EXPECT_EQ(seen, std::vector<int>(std::begin(raylibKeys), std::end(raylibKeys)));
+    EXPECT_GT(framesWithClicks, 1) << "the clicks should spread over several frames";
     EXPECT_FALSE(WindowShouldClose());
 }
 

@@ -14,13 +14,21 @@
 
 #include "raylib.h"
 
-inline void PushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+// A key event as a keyboard delivers it: where the key sits (scancode) and
+// what it types on the layout (keycode).
+inline void PushKeyAt(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, Uint8 repeat = 0) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
     event.key.keysym.sym = key;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// The same on a US layout, where every key types what its cap says.
+inline void PushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    PushKeyAt(type, SDL_GetScancodeFromKey(key), key, repeat);
 }
 
 // A key pressed and released before the next poll.

@@ -37,6 +37,7 @@ struct GameState {
     Settings settings;
     bool settingsChanged;
     float settingsSaveDelay;
+    bool altWasDown;  // in the last frame, for Alt+Return
 };
 
 // Pictures and sounds, loaded once before the first frame.

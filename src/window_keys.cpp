@@ -6,11 +6,16 @@
 
 namespace {
 
-// Alt counts when held or tapped in this frame: a quick Alt+Return can
-// come and go between two frames.
-bool FullscreenKeyPressed() {
-    const bool alt = IsKeyDown(KEY_LEFT_ALT) || IsKeyDown(KEY_RIGHT_ALT) ||
-                     IsKeyPressed(KEY_LEFT_ALT) || IsKeyPressed(KEY_RIGHT_ALT);
+bool AltDown() {
+    return IsKeyDown(KEY_LEFT_ALT) || IsKeyDown(KEY_RIGHT_ALT);
+}
+
+// A quick Alt+Return can come and go between two frames: Alt counts when
+// it is down now, went down in this frame, or was down in the last one
+// (its release may arrive together with Return's press).
+bool FullscreenKeyPressed(bool altWasDown) {
+    const bool alt =
+        altWasDown || AltDown() || IsKeyPressed(KEY_LEFT_ALT) || IsKeyPressed(KEY_RIGHT_ALT);
     return IsKeyPressed(KEY_F11) ||
            (alt && (IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER)));
 }
@@ -52,7 +57,7 @@ void ApplySavedSettings(GameState &state) {
 
 void HandleWindowKeys(GameState &state) {
     Settings &settings = state.settings;
-    if (FullscreenKeyPressed()) {
+    if (FullscreenKeyPressed(state.altWasDown)) {
         if (!IsWindowFullscreen()) {
             RememberWindowSize(settings);
         }
@@ -70,6 +75,7 @@ void HandleWindowKeys(GameState &state) {
         RememberWindowSize(settings);
         NoteChange(state, SETTINGS_SAVE_DELAY);
     }
+    state.altWasDown = AltDown();
     if (state.settingsChanged) {
         state.settingsSaveDelay -= GetFrameTime();
         if (state.settingsSaveDelay <= 0.0f) {

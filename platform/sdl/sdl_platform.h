@@ -36,6 +36,7 @@ struct VideoState {
     BoardPlacement shownPlacement;  // where the board was last shown whole
     unsigned int configFlags = 0;   // SetConfigFlags, read by InitWindow
     bool framed = false;            // a window manager frames the window
+    bool fullscreen = false;        // as ToggleFullscreen last set it
     SDL_Point sizeBeforeFrame{0, 0};
     bool resizedThisFrame = false;
     bool shouldClose = false;  // the close button or a quit request

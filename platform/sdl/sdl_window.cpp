@@ -303,9 +303,11 @@ bool IsWindowResized(void) {
     return Platform().video.resizedThisFrame;
 }
 
+// What the game asked for: a window manager reports the change a moment
+// later, and its passing states must not make the next toggle go the same
+// way again.
 bool IsWindowFullscreen(void) {
-    return GameWindow() != nullptr &&
-           (SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+    return GameWindow() != nullptr && Platform().video.fullscreen;
 }
 
 // Fullscreen takes the desktop as it is (no change of video mode); back in
@@ -315,10 +317,13 @@ void ToggleFullscreen(void) {
     if (window == nullptr) {
         return;
     }
-    const Uint32 mode = IsWindowFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window, mode) != 0) {
+    auto &video = Platform().video;
+    const bool wanted = !video.fullscreen;
+    if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         SDL_Log("ToggleFullscreen: %s", SDL_GetError());
+        return;
     }
+    video.fullscreen = wanted;
     sdlplatform::ForgetShownFrame();
 }
 

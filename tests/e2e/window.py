@@ -103,7 +103,16 @@ def frame_extents(desktop, game):
 def wait_for_geometry(game, test, what, timeout=15):
     """The window's geometry once test(geometry) holds; the mouse is placed
     from its new corner from then on."""
-    geometry = game.wait_until(lambda: (lambda g: g if test(g) else None)(xwininfo(game)), what, timeout)
+    seen = []
+
+    def probe():
+        seen.append(xwininfo(game))
+        return seen[-1] if test(seen[-1]) else None
+    try:
+        geometry = game.wait_until(probe, what, timeout)
+    except ScenarioFailure as failure:
+        raise ScenarioFailure("%s; the window's inside was last %dx%d at (%d, %d)" % (
+            failure, seen[-1][2], seen[-1][3], seen[-1][0], seen[-1][1]) if seen else str(failure))
     game.origin = geometry[:2]
     return geometry
 

@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         FullscreenKeyCase{"Return alone", {KEY_ENTER}, {}, false},
         FullscreenKeyCase{"Alt alone", {KEY_LEFT_ALT}, {}, false}));
 
+// Alt seen down in one frame, then let go in the same poll as Return's
+// press: still Alt+Return. A later Return alone is not.
+TEST_F(WindowKeysTest, AltLetGoTogetherWithReturnStillCounts) {
+    StartGame();
+    FrameInput altDown;
+    altDown.keys = {KEY_LEFT_ALT};
+    PlayFrame(altDown);
+    EXPECT_FALSE(scripted::WindowFullscreen());
+    PlayFrameWithKeys({KEY_ENTER});
+    EXPECT_TRUE(scripted::WindowFullscreen());
+    PlayFrameWithKeys({KEY_ENTER});
+    EXPECT_TRUE(scripted::WindowFullscreen());
+}
+
 TEST_F(WindowKeysTest, FullscreenAndBackComesBackToTheWindowsSize) {
     StartGame();
     FrameInput resized;

@@ -6,9 +6,8 @@ set -eu
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
     scripts/build-web.sh
-    port="${COILRUSH_WEB_PORT:-8000}"
-    echo "Coilrush: open http://127.0.0.1:$port/ in a web browser (Ctrl+C stops the server)"
-    exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site "$port"
+    # Sends the compressed copies made with the site to browsers that take them.
+    exec /usr/bin/python3 tools/site_server.py --port "${COILRUSH_WEB_PORT:-8000}" build-web/site
 fi
 scripts/install-deps.sh build
 cmake --preset dev >/dev/null

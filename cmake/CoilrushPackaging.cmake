@@ -58,6 +58,11 @@ add_dependencies(coilrush coilrush_packaging_files)
 
 # ---- What gets installed ----------------------------------------------------
 
+# Installing and packaging build what they install and nothing else: not
+# `all`, which holds the tests, the benchmarks and, on request, the site.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${PROJECT_BINARY_DIR}\"
+                                      --target coilrush COMMAND_ERROR_IS_FATAL ANY)")
 install(TARGETS coilrush RUNTIME DESTINATION ${COILRUSH_INSTALL_GAMESDIR})
 # Relocations resolved and made read-only at start-up, as Debian builds its
 # own programs.

@@ -14,8 +14,10 @@ TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
 # A window manager, for the window scenarios on desktop screen sizes.
 TEST_PACKAGES="$TEST_PACKAGES openbox"
 # The browser build (scripts/build-web.sh) and its tests in headless Chromium.
-WEB_PACKAGES="make cmake python3 emscripten"
-TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium"
+# brotli makes the site's compressed copies (gzip ones need only Python).
+WEB_PACKAGES="make cmake python3 emscripten brotli"
+# Firefox is driven over its own Marionette protocol (Debian has no geckodriver).
+TEST_PACKAGES="$TEST_PACKAGES $WEB_PACKAGES chromium chromium-driver python3-selenium firefox-esr"
 
 wanted="$BUILD_PACKAGES"
 if [ "${1:-build}" = "test" ]; then

@@ -35,11 +35,13 @@ int TakeDueFrames(FrameClock &clock, double nowMs) {
         RestartEpoch(clock, nowMs);
     }
     std::int64_t due = FramesDueSinceEpoch(clock, nowMs) - clock.framesRun;
-    const auto maxDebt = static_cast<std::int64_t>(FRAME_CLOCK_MAX_DEBT_SECONDS * clock.fps);
-    if (due > maxDebt) {
-        clock.droppedFrames += due - 1;
+    if (due > FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK) {
+        // The deadlines start again from now, whose frame is the last one run.
+        clock.droppedFrames += due - FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
         RestartEpoch(clock, nowMs);
-        due = FramesDueSinceEpoch(clock, nowMs);
+        clock.framesRun = 1;
+        clock.totalFrames += FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
+        return FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
     }
     if (due <= 0) {
         return 0;  // also when the clock went backwards: it waits to catch up

@@ -1,5 +1,6 @@
-// Sounds and music through Web Audio. The browser decoded every MP3 while the
-// page loaded; a loaded Sound or Music holds the browser's id of it. Browsers
+// Sounds and music through Web Audio. The browser fetches and decodes the
+// MP3s after the game has started; a loaded Sound or Music holds the
+// browser's id of it, and stays silent until its sound has arrived. Browsers
 // let audio start only from a click or a key press, so nothing sounds before
 // the player's first one: the music starts then, and sounds played before it
 // are skipped.
@@ -26,9 +27,19 @@ EM_JS(void, CloseAudio, (), { CoilrushWeb.closeAudio(); });
 EM_JS(int, LoadBrowserSound, (const char *path, bool isMusic), {
     return CoilrushWeb.loadSound(UTF8ToString(path), !!isMusic);
 });
-EM_JS(int, SoundSampleRate, (int id), { return CoilrushWeb.soundInfo(id).buffer.sampleRate; });
-EM_JS(int, SoundChannels, (int id), { return CoilrushWeb.soundInfo(id).buffer.numberOfChannels; });
-EM_JS(int, SoundFrames, (int id), { return CoilrushWeb.soundInfo(id).buffer.length; });
+// A sound still on its way reports Web Audio's usual format and no frames.
+EM_JS(int, SoundSampleRate, (int id), {
+    var buffer = CoilrushWeb.soundInfo(id).buffer;
+    return buffer ? buffer.sampleRate : 44100;
+});
+EM_JS(int, SoundChannels, (int id), {
+    var buffer = CoilrushWeb.soundInfo(id).buffer;
+    return buffer ? buffer.numberOfChannels : 2;
+});
+EM_JS(int, SoundFrames, (int id), {
+    var buffer = CoilrushWeb.soundInfo(id).buffer;
+    return buffer ? buffer.length : 0;
+});
 EM_JS(void, UnloadBrowserSound, (int id), { CoilrushWeb.unloadSound(id); });
 EM_JS(void, SetBrowserVolume, (int id, float volume), { CoilrushWeb.setVolume(id, volume); });
 EM_JS(void, PlayBrowserSound, (int id), { CoilrushWeb.playSound(id); });

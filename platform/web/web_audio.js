@@ -13,6 +13,8 @@ Object.assign(CoilrushWeb, {
     if (!audio.context && activation && !activation.isActive) return;
     if (!audio.context) {
       audio.context = new AudioContext();
+      var notice = document.getElementById('sound-hint');
+      if (notice) notice.hidden = true;
       audio.sounds.forEach(function(sound) {
         if (sound && sound.isMusic && sound.wanted) CoilrushWeb.startVoice(sound);
       });
@@ -21,12 +23,25 @@ Object.assign(CoilrushWeb, {
     if (audio.context.state === 'suspended') audio.context.resume().catch(function() {});
   },
 
+  // A sound still on its way is silent until it arrives; music asked for
+  // before then starts when it does.
   loadSound: function(path, isMusic) {
-    var buffer = CoilrushWeb.soundData[path];
-    if (!buffer) return 0;
+    var buffer = CoilrushWeb.soundData[path] || null;
+    if (!buffer && !CoilrushLoading.pending[path]) return 0;
     var sounds = CoilrushWeb.audio.sounds;
-    sounds.push({buffer: buffer, isMusic: isMusic, volume: 1, wanted: false, voice: null});
+    sounds.push({path: path, buffer: buffer, isMusic: isMusic, volume: 1, wanted: false,
+                 voice: null});
     return sounds.length - 1;
+  },
+
+  soundArrived: function(path, buffer) {
+    CoilrushWeb.audio.sounds.forEach(function(sound) {
+      if (!sound || sound.path !== path || sound.buffer) return;
+      sound.buffer = buffer;
+      if (sound.isMusic && sound.wanted && CoilrushWeb.audio.context) {
+        CoilrushWeb.startVoice(sound);
+      }
+    });
   },
 
   soundInfo: function(id) {
@@ -36,6 +51,7 @@ Object.assign(CoilrushWeb, {
   startVoice: function(sound) {
     var context = CoilrushWeb.audio.context;
     CoilrushWeb.stopVoice(sound);
+    if (!sound.buffer) return;
     var source = context.createBufferSource();
     source.buffer = sound.buffer;
     source.loop = sound.isMusic;

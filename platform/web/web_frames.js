@@ -3,31 +3,25 @@ Object.assign(CoilrushWeb, {
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
 
-  // Display callbacks while the tab is shown; a timer keeps the game going
-  // (as fast as the browser allows) while it is hidden. With ?frames=manual
-  // nothing runs until runFrames is called.
+  // Display callbacks, which a hidden page does not get: nothing runs
+  // unseen. No frame runs either while a frame waits for its pictures.
+  // With ?frames=manual nothing runs until runFrames is called.
   startFrames: function() {
-    var HIDDEN_TAB_INTERVAL_MS = 100;
     if (new URLSearchParams(window.location.search).get('frames') === 'manual') return;
-    function tick(now) {
-      if (CoilrushWeb.stopped) return;
-      CoilrushWeb.stats.ticks++;
-      Module['_CoilrushWebTick'](now);
-    }
     function onDisplayFrame(now) {
       if (CoilrushWeb.stopped) return;
-      tick(now);
+      CoilrushWeb.stats.ticks++;
+      if (!CoilrushLoading.isHolding()) Module['_CoilrushWebTick'](now);
       window.requestAnimationFrame(onDisplayFrame);
     }
     window.requestAnimationFrame(onDisplayFrame);
-    window.setInterval(function() {
-      if (document.hidden) tick(performance.now());
-    }, HIDDEN_TAB_INTERVAL_MS);
   },
 
   // Runs count frames now (pages opened with ?frames=manual).
   runFrames: function(count) {
-    if (!CoilrushWeb.stopped) Module['_CoilrushWebRunFrames'](count);
+    if (!CoilrushWeb.stopped && !CoilrushLoading.isHolding()) {
+      Module['_CoilrushWebRunFrames'](count);
+    }
   },
 
   noteFrames: function(count, total, dropped) {

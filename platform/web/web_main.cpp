@@ -76,7 +76,7 @@ void RunFrames(int count) {
 
 }  // namespace
 
-// A display callback or a hidden tab's timer: the frames due by now.
+// A display callback: the frames due by now (at most two, see frame_clock.h).
 extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebTick(double nowMs) {
     if (game.running) {
         RunFrames(TakeDueFrames(game.clock, nowMs));

@@ -17,6 +17,8 @@ struct PlatformState {
     bool windowOpen = false;
     int targetFps = DEFAULT_FPS;
     float frameTime = 0.0f;  // 0 until the first frame has ended
+    bool pageShown = true;   // neither hidden nor frozen
+    bool hiddenSinceLastFrame = false;
 };
 
 PlatformState &Platform();
@@ -26,8 +28,12 @@ void HandOverGameKeys();
 // The name the page fetched a picture or sound by: fileName without "./" or
 // a leading slash.
 std::string BrowserAssetPath(const char *fileName);
-// Frames nobody will see (a hidden tab catching up) skip their drawing.
+// Frames nobody will see (a stalled page catching up) skip their drawing.
 void SetDrawingShown(bool shown);
+// Ends the frame's drawing: the canvas shows it from now on.
+void PresentFrame();
+// A frame has ended: a hiding of the page has now been seen by the game.
+void NoteFrameSeen();
 
 }  // namespace webplatform
 

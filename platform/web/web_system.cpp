@@ -15,8 +15,6 @@ namespace {
 EM_JS(void, OpenCanvas, (int width, int height, const char *title), {
     CoilrushWeb.openCanvas(width, height, UTF8ToString(title));
 });
-EM_JS(void, SetDrawingFlag, (bool shown), { CoilrushWeb.drawing = !!shown; });
-EM_JS(void, PresentCanvasFrame, (), { CoilrushWeb.presentFrame(); });
 EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
     CoilrushWeb.setIcon(new Uint8ClampedArray(HEAPU8.slice(pixels, pixels + width * height * 4)),
                         width, height);
@@ -41,10 +39,6 @@ std::string BrowserAssetPath(const char *fileName) {
         path.erase(0, 1);
     }
     return path;
-}
-
-void SetDrawingShown(bool shown) {
-    SetDrawingFlag(shown);
 }
 
 }  // namespace webplatform
@@ -96,9 +90,10 @@ void BeginDrawing(void) {}
 // whatever the display does.
 void EndDrawing(void) {
     auto &state = Platform();
-    PresentCanvasFrame();
+    webplatform::PresentFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
     EndInputFrame();
+    webplatform::NoteFrameSeen();
 }
 
 void SetWindowIcon(Image image) {

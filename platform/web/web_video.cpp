@@ -3,47 +3,64 @@
 // SDL's software renderer puts them (positions and sizes cut to whole
 // pixels), text is the shared pixel font, and pictures are stretched with
 // nearest-neighbour sampling, so the canvas shows the desktop's pixels.
+//
+// A frame's drawing is recorded here as a list of operations and handed to
+// the browser when the frame ends, and only when it differs from the frame
+// the canvas shows: the menu, and the frames between two snake steps, cost
+// the browser nothing. The browser then repaints only what changed
+// (web_repaint.js). Each operation is a code followed by its numbers:
+//   clear:   r g b a
+//   rects:   r g b a count x y width height ... (count numbers after it)
+//   texture: id sx sy sw sh dx dy dw dh flipX flipY originX originY degrees
+//            alpha (originX, originY and degrees as float bits)
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform_common.h"
 #include "web_platform.h"
 
 namespace {
 
-// DrawText sends glyph runs to the canvas in batches of this many.
-constexpr int TEXT_RECT_BATCH = 256;
+enum DrawOp : std::int32_t { OP_CLEAR = 0, OP_RECTS = 1, OP_TEXTURE = 2 };
+
+struct DrawList {
+    std::vector<std::int32_t> frame;  // this frame's operations so far
+    std::vector<std::int32_t> shown;  // what the canvas shows
+    bool shownKnown = false;          // false once the canvas was painted otherwise
+    bool recording = true;            // false while frames nobody will see run
+};
+
+DrawList drawList;
 
 // clang-format off
-EM_JS(void, ClearCanvas, (int r, int g, int b, int a), { CoilrushWeb.clear(r, g, b, a); });
-EM_JS(void, FillCanvasRects, (const int *rects, int count, int r, int g, int b, int a), {
-    CoilrushWeb.fillRects(HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4), r, g, b, a);
+EM_JS(void, ShowCanvasFrame, (const std::int32_t *ops, int count), {
+    CoilrushWeb.presentFrame(HEAP32.slice(ops >> 2, (ops >> 2) + count));
 });
-EM_JS(void, DrawCanvasTexture, (unsigned int id, int sx, int sy, int sw, int sh, int dx, int dy,
-                                int dw, int dh, bool flipX, bool flipY, float originX,
-                                float originY, float degrees, int alpha), {
-    CoilrushWeb.drawTexture(id, sx, sy, sw, sh, dx, dy, dw, dh, flipX, flipY, originX, originY,
-                            degrees, alpha);
+EM_JS(void, PaintCanvasNow, (const std::int32_t *ops, int count), {
+    CoilrushWeb.paintNow(HEAP32.slice(ops >> 2, (ops >> 2) + count));
 });
-EM_JS(unsigned int, LoadCanvasTexture, (const char *path), {
-    return CoilrushWeb.loadTexture(UTF8ToString(path));
+EM_JS(unsigned int, LoadCanvasTexture, (const char *path, const unsigned char *rgba, int size), {
+    return CoilrushWeb.loadTexture(UTF8ToString(path), HEAPU8.slice(rgba, rgba + size * size * 4),
+                                   size);
 });
 EM_JS(unsigned int, LoadPlaceholderTexture, (const char *path, const unsigned char *rgba, int size), {
     return CoilrushWeb.loadPlaceholder(UTF8ToString(path),
                                        HEAPU8.slice(rgba, rgba + size * size * 4), size);
 });
 EM_JS(int, TextureWidth, (unsigned int id), {
-    var bitmap = CoilrushWeb.textures[id];
-    return bitmap ? bitmap.width : 0;
+    var size = CoilrushWeb.textureSizes[id];
+    return size ? size[0] : 0;
 });
 EM_JS(int, TextureHeight, (unsigned int id), {
-    var bitmap = CoilrushWeb.textures[id];
-    return bitmap ? bitmap.height : 0;
+    var size = CoilrushWeb.textureSizes[id];
+    return size ? size[1] : 0;
 });
 EM_JS(void, UnloadCanvasTexture, (unsigned int id), {
     if (id > 0 && id < CoilrushWeb.textures.length) CoilrushWeb.textures[id] = null;
@@ -77,6 +94,35 @@ EM_JS(unsigned char *, ReadPixelsInto, (const char *path, int *width, int *heigh
 EM_JS(void, SaveCanvasPng, (const char *path), { CoilrushWeb.saveScreenshot(UTF8ToString(path)); });
 // clang-format on
 
+std::int32_t FloatBits(float value) {
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+void RecordColor(Color color) {
+    drawList.frame.insert(drawList.frame.end(), {color.r, color.g, color.b, color.a});
+}
+
+// Where a rects operation keeps its count, to be filled in once its
+// rectangles are in.
+std::size_t BeginRects(Color color) {
+    drawList.frame.push_back(OP_RECTS);
+    RecordColor(color);
+    drawList.frame.push_back(0);
+    return drawList.frame.size() - 1;
+}
+
+void EndRects(std::size_t countAt) {
+    drawList.frame[countAt] = static_cast<std::int32_t>(drawList.frame.size() - countAt - 1);
+}
+
+// The screen as it is about to be read: the frame so far, painted now.
+void PaintFrameSoFar() {
+    PaintCanvasNow(drawList.frame.data(), static_cast<int>(drawList.frame.size()));
+    drawList.shownKnown = false;
+}
+
 // As SDL's renderer takes a float rectangle: position and size cut toward
 // zero, a size never below one pixel.
 struct PixelRect {
@@ -106,14 +152,44 @@ Image ImageFromBlock(unsigned char *pixels, int width, int height) {
 
 }  // namespace
 
+namespace webplatform {
+
+void SetDrawingShown(bool shown) {
+    drawList.recording = shown;
+}
+
+// Ends a frame: its drawing goes to the browser unless the canvas already
+// shows exactly that.
+void PresentFrame() {
+    if (!drawList.recording) {
+        drawList.frame.clear();
+        return;
+    }
+    if (!drawList.shownKnown || drawList.frame != drawList.shown) {
+        ShowCanvasFrame(drawList.frame.data(), static_cast<int>(drawList.frame.size()));
+        drawList.shown.swap(drawList.frame);
+        drawList.shownKnown = true;
+    }
+    drawList.frame.clear();
+}
+
+}  // namespace webplatform
+
 void ClearBackground(Color color) {
-    ClearCanvas(color.r, color.g, color.b, color.a);
+    if (drawList.recording) {
+        drawList.frame.push_back(OP_CLEAR);
+        RecordColor(color);
+    }
 }
 
 void DrawRectangleRec(Rectangle rec, Color color) {
+    if (!drawList.recording) {
+        return;
+    }
     const PixelRect rect = ToPixelRect(rec.x, rec.y, rec.width, rec.height);
-    const int rects[4] = {rect.x, rect.y, rect.width, rect.height};
-    FillCanvasRects(rects, 1, color.r, color.g, color.b, color.a);
+    const std::size_t countAt = BeginRects(color);
+    drawList.frame.insert(drawList.frame.end(), {rect.x, rect.y, rect.width, rect.height});
+    EndRects(countAt);
 }
 
 void DrawRectangleV(Vector2 position, Vector2 size, Color color) {
@@ -126,53 +202,45 @@ void DrawRectangleV(Vector2 position, Vector2 size, Color color) {
 // colour is not applied (the game always draws with white); its alpha is.
 void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2 origin,
                     float rotation, Color tint) {
-    if (texture.id == 0) {
+    if (texture.id == 0 || tint.a == 0 || !drawList.recording) {
         return;
     }
     const bool flipX = source.width < 0;
     const bool flipY = source.height < 0;
     const PixelRect to = ToPixelRect(dest.x - origin.x, dest.y - origin.y, dest.width, dest.height);
-    DrawCanvasTexture(texture.id, RoundToInt(source.x), RoundToInt(source.y),
-                      RoundToInt(std::fabs(source.width)), RoundToInt(std::fabs(source.height)),
-                      to.x, to.y, to.width, to.height, flipX, flipY, origin.x, origin.y, rotation,
-                      tint.a);
+    drawList.frame.insert(
+        drawList.frame.end(),
+        {OP_TEXTURE, static_cast<std::int32_t>(texture.id), RoundToInt(source.x),
+         RoundToInt(source.y), RoundToInt(std::fabs(source.width)),
+         RoundToInt(std::fabs(source.height)), to.x, to.y, to.width, to.height, flipX ? 1 : 0,
+         flipY ? 1 : 0, FloatBits(origin.x), FloatBits(origin.y), FloatBits(rotation), tint.a});
 }
 
 void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
-    if (text == nullptr) {
+    if (text == nullptr || !drawList.recording) {
         return;
     }
-    int batch[TEXT_RECT_BATCH * 4];
-    int batched = 0;
-    ForEachTextInkRect(text, posX, posY, fontSize, [&](int x, int y, int width, int height) {
-        int *slot = batch + batched * 4;
-        slot[0] = x;
-        slot[1] = y;
-        slot[2] = width;
-        slot[3] = height;
-        if (++batched == TEXT_RECT_BATCH) {
-            FillCanvasRects(batch, batched, color.r, color.g, color.b, color.a);
-            batched = 0;
-        }
+    const std::size_t countAt = BeginRects(color);
+    ForEachTextInkRect(text, posX, posY, fontSize, [](int x, int y, int width, int height) {
+        drawList.frame.insert(drawList.frame.end(), {x, y, width, height});
     });
-    if (batched > 0) {
-        FillCanvasRects(batch, batched, color.r, color.g, color.b, color.a);
-    }
+    EndRects(countAt);
 }
 
-// Pictures are decoded by the browser while the page loads, before the game
-// starts; a file that was missing or would not decode is drawn as the
-// placeholder checkerboard, as on the desktop.
+// Pictures are fetched and decoded by the browser after the game has
+// started; the texture of one still on its way has its size at once and its
+// pixels when they arrive. A file that is missing or would not decode is
+// drawn as the placeholder checkerboard, as on the desktop.
 Texture2D LoadTexture(const char *fileName) {
     Texture2D texture{};
     if (fileName == nullptr || !webplatform::Platform().windowOpen) {
         return texture;
     }
     const std::string path = webplatform::BrowserAssetPath(fileName);
-    texture.id = LoadCanvasTexture(path.c_str());
+    unsigned char placeholder[PLACEHOLDER_BYTES];
+    FillPlaceholderPixels(placeholder);
+    texture.id = LoadCanvasTexture(path.c_str(), placeholder, PLACEHOLDER_SIZE);
     if (texture.id == 0) {
-        unsigned char placeholder[PLACEHOLDER_BYTES];
-        FillPlaceholderPixels(placeholder);
         texture.id = LoadPlaceholderTexture(path.c_str(), placeholder, PLACEHOLDER_SIZE);
     }
     if (texture.id == 0) {
@@ -201,6 +269,7 @@ Image LoadImage(const char *fileName) {
 }
 
 Image LoadImageFromScreen(void) {
+    PaintFrameSoFar();
     int width = 0;
     int height = 0;
     unsigned char *pixels = ReadPixelsInto(nullptr, &width, &height);
@@ -214,6 +283,7 @@ void UnloadImage(Image image) {
 // The PNG goes into the page's in-memory file system under fileName.
 void TakeScreenshot(const char *fileName) {
     if (fileName != nullptr) {
+        PaintFrameSoFar();
         SaveCanvasPng(fileName);
     }
 }

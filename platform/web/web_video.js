@@ -1,11 +1,14 @@
-// The canvas: drawing recorded per frame and painted when it changed, the
-// pictures as textures, reading pixels back, the page's icon.
+// The canvas: each frame's drawing painted where it changed, the pictures as
+// textures (also while they are still on their way), reading pixels back,
+// the page's icon.
 Object.assign(CoilrushWeb, {
   canvas: null,
   context: null,
   fillStyleKey: -1,
-  textures: [null],    // texture id -> ImageBitmap; id 0 is never used
-  drawing: true,       // false while frames nobody will see are run
+  textures: [null],    // texture id -> ImageBitmap, canvas or WAITING; id 0 is never used
+  textureSizes: [null],  // texture id -> [width, height] as the game was told
+  waitingTextures: [],   // {id, path, placeholder} of textures whose picture is on its way
+  WAITING: {},           // stands in for a picture still on its way
 
   openCanvas: function(width, height, title) {
     var canvas = document.getElementById('canvas');
@@ -27,62 +30,40 @@ Object.assign(CoilrushWeb, {
     }
   },
 
-  // A frame's drawing is recorded as it is asked for and put on the canvas
-  // when the frame ends, and only when it differs from the frame before: the
-  // menu and the frames between two snake steps then cost the browser no
-  // repaint. Each operation is a code followed by its numbers.
+  // A frame's drawing, recorded by the game's side (web_video.cpp) as an
+  // Int32Array of operations, each a code followed by its numbers. It comes
+  // here only when it differs from the frame the canvas shows, and only the
+  // parts that changed are repainted (web_repaint.js).
   OP_CLEAR: 0,
   OP_RECTS: 1,
   OP_TEXTURE: 2,
-  ops: [],
   shownOps: null,  // what the canvas shows; null when unknown
+  shownOnce: false,
 
-  clear: function(r, g, b, a) {
-    if (CoilrushWeb.drawing) CoilrushWeb.ops.push(CoilrushWeb.OP_CLEAR, r, g, b, a);
+  presentFrame: function(ops) {
+    if (CoilrushLoading.holdIfWaiting(ops)) return;
+    CoilrushWeb.showOps(ops);
   },
 
-  // rects: an Int32Array of x, y, width, height quadruples.
-  fillRects: function(rects, r, g, b, a) {
-    if (!CoilrushWeb.drawing) return;
-    var ops = CoilrushWeb.ops;
-    ops.push(CoilrushWeb.OP_RECTS, r, g, b, a, rects.length);
-    for (var i = 0; i < rects.length; i++) ops.push(rects[i]);
-  },
-
-  drawTexture: function(id, sx, sy, sw, sh, dx, dy, dw, dh, flipX, flipY, originX, originY,
-                        degrees, alpha) {
-    if (!CoilrushWeb.drawing || !CoilrushWeb.textures[id] || alpha === 0) return;
-    CoilrushWeb.ops.push(CoilrushWeb.OP_TEXTURE, id, sx, sy, sw, sh, dx, dy, dw, dh,
-                         flipX ? 1 : 0, flipY ? 1 : 0, originX, originY, degrees, alpha);
-  },
-
-  sameOps: function(a, b) {
-    if (b === null || a.length !== b.length) return false;
-    for (var i = 0; i < a.length; i++) {
-      if (a[i] !== b[i]) return false;
-    }
-    return true;
-  },
-
-  // Ends a frame: its drawing goes on the canvas unless the canvas already
-  // shows exactly that.
-  presentFrame: function() {
-    var ops = CoilrushWeb.ops;
-    CoilrushWeb.ops = [];
-    if (!CoilrushWeb.drawing || CoilrushWeb.sameOps(ops, CoilrushWeb.shownOps)) return;
-    CoilrushWeb.paint(ops);
+  showOps: function(ops) {
+    CoilrushRepaint.paintChanges(CoilrushWeb.shownOps, ops);
     CoilrushWeb.shownOps = ops;
+    if (!CoilrushWeb.shownOnce) {
+      CoilrushWeb.shownOnce = true;
+      CoilrushLoading.showProgress();  // the page's loading bar goes
+    }
   },
 
-  // The frame being drawn, so far, onto the canvas (to read it back).
-  paintPending: function() {
-    CoilrushWeb.paint(CoilrushWeb.ops);
+  // A frame half drawn, put on the canvas whole to be read back.
+  paintNow: function(ops) {
+    CoilrushWeb.paint(ops);
     CoilrushWeb.shownOps = null;
   },
 
   paint: function(ops) {
     var ctx = CoilrushWeb.context;
     if (!ctx) return;
+    var floats = new Float32Array(ops.buffer, ops.byteOffset, ops.length);
     var i = 0;
     while (i < ops.length) {
       var op = ops[i];
@@ -99,21 +80,32 @@ Object.assign(CoilrushWeb, {
         }
         i = end;
       } else {
-        CoilrushWeb.paintTexture(ctx, ops, i + 1);
+        CoilrushWeb.paintTexture(ctx, ops, floats, i + 1);
         i += 16;
       }
     }
   },
 
   // ops[at..]: id, source x, y, width, height, destination x, y, width,
-  // height, flip x, flip y, origin x, y, rotation in degrees, alpha.
-  paintTexture: function(ctx, ops, at) {
+  // height, flip x, flip y, then in floats origin x, y, rotation in degrees,
+  // and alpha.
+  paintTexture: function(ctx, ops, floats, at) {
     var bitmap = CoilrushWeb.textures[ops[at]];
-    if (!bitmap) return;
+    if (!bitmap || bitmap === CoilrushWeb.WAITING) return;
     var sx = ops[at + 1], sy = ops[at + 2], sw = ops[at + 3], sh = ops[at + 4];
+    // A placeholder that replaced a picture which never came has a size of
+    // its own: the part asked for is taken from it in proportion.
+    var size = CoilrushWeb.textureSizes[ops[at]];
+    if (size && (size[0] !== bitmap.width || size[1] !== bitmap.height)) {
+      var scaleX = bitmap.width / size[0], scaleY = bitmap.height / size[1];
+      sx *= scaleX;
+      sw *= scaleX;
+      sy *= scaleY;
+      sh *= scaleY;
+    }
     var dx = ops[at + 5], dy = ops[at + 6], dw = ops[at + 7], dh = ops[at + 8];
-    var flipX = ops[at + 9], flipY = ops[at + 10], originX = ops[at + 11];
-    var originY = ops[at + 12], degrees = ops[at + 13], alpha = ops[at + 14];
+    var flipX = ops[at + 9], flipY = ops[at + 10], originX = floats[at + 11];
+    var originY = floats[at + 12], degrees = floats[at + 13], alpha = ops[at + 14];
     if (!flipX && !flipY && degrees === 0 && alpha === 255) {
       ctx.drawImage(bitmap, sx, sy, sw, sh, dx, dy, dw, dh);
       return;
@@ -128,30 +120,56 @@ Object.assign(CoilrushWeb, {
     ctx.restore();
   },
 
-  loadTexture: function(path) {
+  // A picture that has arrived, or one on its way: the game gets its size
+  // (known from the site's build) at once and its pixels when they come.
+  // placeholder: the checkerboard's RGBA, drawn if the picture never comes.
+  loadTexture: function(path, placeholder, placeholderSize) {
     var bitmap = CoilrushWeb.pictures[path];
-    return bitmap ? CoilrushWeb.addTexture(bitmap) : 0;
+    if (bitmap) return CoilrushWeb.addTexture(bitmap, [bitmap.width, bitmap.height]);
+    var size = COILRUSH_PICTURE_SIZES[path];
+    if (!CoilrushLoading.pending[path] || !size) return 0;
+    var id = CoilrushWeb.addTexture(CoilrushWeb.WAITING, size);
+    CoilrushWeb.waitingTextures.push(
+        {id: id, path: path, placeholder: placeholder, placeholderSize: placeholderSize});
+    return id;
+  },
+
+  isTextureWaiting: function(id) {
+    return CoilrushWeb.textures[id] === CoilrushWeb.WAITING;
+  },
+
+  pictureArrived: function(path, bitmap) {
+    CoilrushWeb.waitingTextures = CoilrushWeb.waitingTextures.filter(function(waiting) {
+      if (waiting.path !== path) return true;
+      if (CoilrushWeb.textures[waiting.id] === CoilrushWeb.WAITING) {
+        CoilrushWeb.textures[waiting.id] =
+            bitmap || CoilrushWeb.placeholderCanvas(path, waiting.placeholder,
+                                                    waiting.placeholderSize);
+      }
+      return false;
+    });
   },
 
   // rgba: the checkerboard drawn for a picture that could not be loaded.
-  loadPlaceholder: function(path, rgba, size) {
+  placeholderCanvas: function(path, rgba, size) {
     console.warn('Coilrush: LoadTexture ' + path + ': no such picture; drawing a placeholder');
     var canvas = new OffscreenCanvas(size, size);
     canvas.getContext('2d').putImageData(
         new ImageData(new Uint8ClampedArray(rgba.buffer), size, size), 0, 0);
-    return CoilrushWeb.addTexture(canvas);
+    return canvas;
   },
 
-  addTexture: function(bitmap) {
+  loadPlaceholder: function(path, rgba, size) {
+    return CoilrushWeb.addTexture(CoilrushWeb.placeholderCanvas(path, rgba, size), [size, size]);
+  },
+
+  addTexture: function(bitmap, size) {
     var textures = CoilrushWeb.textures;
-    for (var id = 1; id < textures.length; id++) {
-      if (textures[id] === null) {
-        textures[id] = bitmap;
-        return id;
-      }
-    }
-    textures.push(bitmap);
-    return textures.length - 1;
+    var id = 1;
+    while (id < textures.length && textures[id] !== null) id++;
+    textures[id] = bitmap;
+    CoilrushWeb.textureSizes[id] = size;
+    return id;
   },
 
   // RGBA bytes of a picture or of the canvas. The 2D canvas keeps its pixels
@@ -166,7 +184,6 @@ Object.assign(CoilrushWeb, {
   screenPixels: function() {
     var canvas = CoilrushWeb.canvas;
     if (!canvas) return null;
-    CoilrushWeb.paintPending();
     return CoilrushWeb.context.getImageData(0, 0, canvas.width, canvas.height).data;
   },
 
@@ -183,7 +200,6 @@ Object.assign(CoilrushWeb, {
 
   saveScreenshot: function(path) {
     if (!CoilrushWeb.canvas) return;
-    CoilrushWeb.paintPending();
     var text = atob(CoilrushWeb.canvas.toDataURL('image/png').split(',')[1]);
     var bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);

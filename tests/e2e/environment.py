@@ -29,6 +29,7 @@ from harness import (  # noqa: E402
     ScenarioFailure, ScenarioSkipped, XServer, button_centre, button_face_point, check,
     expect_clean_exit, log, nobody_prefix, run_into_itself)
 from x11 import pixel_value  # noqa: E402
+from e2e import OPEN_ROW_SEED  # noqa: E402
 
 MAGENTA = (255, 0, 255)  # the placeholder's light squares; no picture of the game has it
 
@@ -75,13 +76,28 @@ class Run:
         self.closers = []  # and other things to close
 
     def start(self, args, name="game", extra_env=None, run_as=None):
-        game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), extra_env,
+        # A known board, where nothing lies in the snake's path: a random
+        # one may put the skull where it ends the game or leaves the window.
+        env = {"COILRUSH_SEED": str(OPEN_ROW_SEED)}
+        env.update(extra_env or {})
+        game = Game(self.server, args.game, self.sandbox.cwd, self.sandbox.log_path(name), env,
                     run_as)
         self.games.append(game)
         log("window up %.0f ms after exec" % ((time.monotonic() - game.started_at) * 1000))
         return game
 
+    def save_screenshots(self):
+        for game in self.games:
+            if game.exit_status() is None and game.window is not None:
+                picture = self.server.display.grab(game.window, harness.WHOLE_WINDOW)
+                if picture is not None:
+                    path = game.log_path[:-len(".log")] + "-last-screen.ppm"
+                    picture.save_ppm(path)
+                    print("last screen of the game: %s" % path)
+
     def finish(self, passed):
+        if not passed:
+            self.save_screenshots()
         for game in self.games:
             game.stop()
         for process in self.helpers:

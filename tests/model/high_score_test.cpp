@@ -2,6 +2,7 @@
 // write leaves behind.
 #include "high_score.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -249,6 +250,42 @@ TEST_F(HighScoreTest, TheStoredRecordOnlyGoesUp) {
         EXPECT_EQ(highScore, SENTINEL) << "saving leaves the score in memory alone";
         EXPECT_EQ(message, "") << "a lower score is no failure";
         EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
+    }
+}
+
+// A score that is no record leaves the file alone: not rewritten with the
+// same bytes, not replaced by a copy. Its time stamp is set far back first,
+// so a rewrite cannot keep it by landing in the same second.
+TEST_F(HighScoreTest, AScoreThatIsNoRecordLeavesTheFileUntouched) {
+    constexpr time_t LONG_AGO = 1000000000;  // September 2001
+    const struct {
+        const char *stored;
+        int score;
+    } cases[] = {
+        {"15", 15},
+        {"15", 14},
+        {" 15\n", 15},
+        {"0", -5},
+        {"-5", -5},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " then " + std::to_string(c.score));
+        WriteBytes(file, c.stored);
+        const struct timespec times[2] = {{LONG_AGO, 0}, {LONG_AGO, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+        SaveHighScore(file.c_str(), c.score);
+
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mtim.tv_sec, LONG_AGO) << "the file was written";
+        EXPECT_EQ(after.st_mtim.tv_nsec, 0) << "the file was written";
+        EXPECT_EQ(ReadBytes(file), c.stored);
     }
 }
 

@@ -69,6 +69,21 @@ class ScratchDirectory {
     fs::path path_;
 };
 
+// Polls until the condition holds or a generous deadline passes (a busy
+// machine can hold the audio thread back for seconds); says whether it held.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+    constexpr Uint64 DEADLINE_MS = 20000;
+    const Uint64 start = SDL_GetTicks64();
+    while (!condition()) {
+        if (SDL_GetTicks64() - start > DEADLINE_MS) {
+            return false;
+        }
+        SDL_Delay(5);
+    }
+    return true;
+}
+
 void WriteLittleEndian(std::FILE *file, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         std::fputc(static_cast<int>(value >> (8 * i) & 0xffu), file);
@@ -598,10 +613,10 @@ TEST_F(SdlLayer, PlayingTheMusicAgainDoesNotRestartIt) {
     EXPECT_TRUE(music.looping);
     PlayMusicStream(music);
     EXPECT_TRUE(IsMusicStreamPlaying(music));
-    SDL_Delay(300);
     auto *mixMusic = static_cast<rAudioBuffer *>(music.ctxData)->music;
+    ASSERT_TRUE(WaitUntil([&] { return Mix_GetMusicPosition(mixMusic) > 0.1; }))
+        << "the mixer does not report a position for this stream";
     const double before = Mix_GetMusicPosition(mixMusic);
-    ASSERT_GT(before, 0.1) << "the mixer does not report a position for this stream";
     PlayMusicStream(music);
     UpdateMusicStream(music);
     EXPECT_GE(Mix_GetMusicPosition(mixMusic), before);
@@ -620,14 +635,22 @@ TEST_F(SdlLayer, OnTheSilentDriverTheMusicPlaysForTheGameButIsNotDecoded) {
     WriteWav(path, 3.0);
     Music music = LoadMusicStream(path.c_str());
     ASSERT_NE(music.ctxData, nullptr);
+    const std::string tickPath = scratch.File("tick.wav");
+    WriteWav(tickPath, 0.1);
+    Sound tick = LoadSound(tickPath.c_str());
+    ASSERT_NE(tick.stream.buffer, nullptr);
     PlayMusicStream(music);
-    SDL_Delay(300);
+    // A sound that has played to its end shows the mixer ran, music and all.
+    PlaySound(tick);
+    ASSERT_GE(tick.stream.buffer->channel, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsSoundPlaying(tick); })) << "the mixer never ran";
     PlayMusicStream(music);
     UpdateMusicStream(music);
     EXPECT_TRUE(IsMusicStreamPlaying(music));
     EXPECT_EQ(Mix_PausedMusic(), 1);
     auto *mixMusic = static_cast<rAudioBuffer *>(music.ctxData)->music;
     EXPECT_EQ(Mix_GetMusicPosition(mixMusic), 0.0);
+    UnloadSound(tick);
     UnloadMusicStream(music);
     CloseAudioDevice();
 }

@@ -1,5 +1,6 @@
-// The browser's frame clock: 60 game frames a second whatever calls it, from
-// display refresh callbacks at any rate to the slow timers of a hidden tab.
+// The browser's frame clock: 60 game frames a second from display refresh
+// callbacks at any rate from 30 Hz up, and never more than one snake step
+// run unseen after a stall.
 #include "frame_clock.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ std::vector<int> Drive(FrameClock &clock, const CallbackPattern &pattern, double
     return frames;
 }
 
-TEST(FrameClock, RunsSixtyFramesASecondAtEveryDisplayRateAndInHiddenTabs) {
+TEST(FrameClock, RunsSixtyFramesASecondAtEveryDisplayRate) {
     const CallbackPattern patterns[] = {
         {"60 Hz display", 1000.0 / 60.0, 1.5},   {"120 Hz display", 1000.0 / 120.0, 1.0},
         {"144 Hz display", 1000.0 / 144.0, 0.8}, {"75 Hz display", 1000.0 / 75.0, 1.0},
-        {"hidden tab, 1 s timer", 1000.0, 20.0}, {"hidden tab, 100 ms timer", 100.0, 5.0},
+        {"30 Hz display", 1000.0 / 30.0, 1.0},
     };
     for (const CallbackPattern &pattern : patterns) {
         SCOPED_TRACE(pattern.name);
@@ -82,25 +83,58 @@ TEST(FrameClock, FirstCallbackRunsTheFirstFrameAtOnce) {
     EXPECT_EQ(TakeDueFrames(clock, 5000.0 + 1000.0 / 60.0), 1);
 }
 
-TEST(FrameClock, AHiddenTabCatchesUpAMinuteAndDropsWhatIsOlder) {
+// The fastest level steps every second frame: two frames in one callback
+// hold at most one step, and the last of them is the one drawn.
+TEST(FrameClock, AfterAnyStallOneCallbackRunsTwoFramesAndTheCadenceGoesOn) {
+    struct Stall {
+        const char *name;
+        double ms;
+        std::int64_t dropped;
+    };
+    const Stall stalls[] = {
+        {"a slow frame, 50 ms", 50.0, 1},
+        {"a frozen page, 5 s", 5000.0, 298},
+        {"a hidden tab, 10 min", 600'000.0, 35'998},
+        {"a machine asleep, 1 h", 3'600'000.0, 215'998},
+    };
+    for (const Stall &stall : stalls) {
+        SCOPED_TRACE(stall.name);
+        FrameClock clock;
+        StartFrameClock(clock, 60);
+        const double period = 1000.0 / 60.0;
+        ASSERT_EQ(TakeDueFrames(clock, 0.0), 1);
+        ASSERT_EQ(TakeDueFrames(clock, period), 1);
+        const double back = period + stall.ms;
+        EXPECT_EQ(TakeDueFrames(clock, back), 2);
+        EXPECT_EQ(clock.droppedFrames, stall.dropped);
+        EXPECT_EQ(TakeDueFrames(clock, back + period), 1);
+        EXPECT_EQ(TakeDueFrames(clock, back + 2 * period), 1);
+        EXPECT_EQ(TakeDueFrames(clock, back + 2.5 * period), 0);
+        EXPECT_EQ(clock.totalFrames, 6);
+    }
+}
+
+TEST(FrameClock, IrregularCallbacksNeverGetMoreThanTwoFrames) {
+    std::mt19937 random(11);
+    std::exponential_distribution<double> gapMs(1.0 / 40.0);  // gaps from 0 to a few hundred ms
     FrameClock clock;
     StartFrameClock(clock, 60);
-    TakeDueFrames(clock, 0.0);
-    EXPECT_EQ(TakeDueFrames(clock, 10'000.0), 600);  // ten seconds hidden: all made up
-    EXPECT_EQ(clock.droppedFrames, 0);
-    EXPECT_EQ(TakeDueFrames(clock, 10'000.0 + 3'600'000.0), 1);  // an hour asleep: dropped
-    EXPECT_GT(clock.droppedFrames, 200'000);
-    EXPECT_EQ(TakeDueFrames(clock, 10'000.0 + 3'600'000.0 + 1000.0), 60);  // and on from there
+    double now = 100.0;
+    for (int i = 0; i < 5000; i++) {
+        now += gapMs(random);
+        ASSERT_LE(TakeDueFrames(clock, now), 2) << "callback " << i << " at " << now << " ms";
+    }
+    EXPECT_GT(clock.droppedFrames, 0);
 }
 
 TEST(FrameClock, AClockGoingBackwardsRunsNothingUntilItCatchesUp) {
     FrameClock clock;
     StartFrameClock(clock, 60);
     TakeDueFrames(clock, 1000.0);
-    EXPECT_EQ(TakeDueFrames(clock, 1100.0), 6);
+    EXPECT_EQ(TakeDueFrames(clock, 1030.0), 2);
     EXPECT_EQ(TakeDueFrames(clock, 900.0), 0);
-    EXPECT_EQ(TakeDueFrames(clock, 1100.0), 0);
-    EXPECT_EQ(TakeDueFrames(clock, 1100.0 + 1000.0 / 60.0), 1);
+    EXPECT_EQ(TakeDueFrames(clock, 1030.0), 0);
+    EXPECT_EQ(TakeDueFrames(clock, 1030.0 + 1000.0 / 60.0), 1);
 }
 
 }  // namespace

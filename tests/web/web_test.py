@@ -15,6 +15,25 @@ Scenarios:
   missing_picture     with Skull.png missing from the site, level 1's first
                       frame shows the skull as the desktop's checkerboard,
                       pixel for pixel, and the console names the picture
+  menu_first          with the pictures and sounds held back by the server,
+                      the menu shows; a level clicked then waits behind the
+                      page's progress bar, running no frames, and starts
+                      when the pictures come; the music when it comes
+  hidden_page         a game in a tab sent to the back is silenced, and shows
+                      the pause screen on return until the player resumes
+  frozen_page         a page frozen by the browser in mid-game runs at most
+                      two frames in any display callback when it thaws
+  installable_offline Chromium finds the page installable; after one visit a
+                      reload with the network off shows the menu and plays
+  new_version         a new build of the site replaces the old one on the
+                      next visit, every file of it, and the old cache goes
+  page_layout         whole device pixels per game pixel where they fit, the
+                      canvas's name and focus outline, the sound notice
+  compressed          the code arrives compressed, as the precompressed copies
+  every_key           every key the game reads, pressed alone, does its own
+                      visible thing: each arrow turns the snake its way, P
+                      pauses and resumes, M and R leave the pause and
+                      game-over screens, Escape ends the game
 
 Every scenario also fails on any error or warning in the browser's console.
 The page serves from a server of its own on a free port. Waits are on
@@ -23,18 +42,21 @@ conditions with generous ceilings; the boards are fixed with ?seed=N.
 
 import argparse
 import base64
-import functools
-import http.server
+import json
 import os
 import shutil
 import struct
 import subprocess
 import sys
+import re
 import tempfile
 import threading
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+
+from site_server import SiteHandler, SiteServer  # noqa: E402
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
@@ -75,6 +97,28 @@ for (let i = 0; i < data.length; i += 0x8000) {
   text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
 }
 return btoa(text);
+"""
+
+
+# Pixels where the canvas differs from the frame it shows painted whole on a
+# fresh canvas: the parts repainted since must add up to the full picture.
+REPAINT_MISMATCHES = """
+const scratch = new OffscreenCanvas(1000, 1000).getContext('2d', {alpha: false});
+scratch.imageSmoothingEnabled = false;
+const shown = CoilrushWeb.context;
+CoilrushWeb.context = scratch;
+CoilrushWeb.fillStyleKey = -1;
+CoilrushWeb.paint(CoilrushWeb.shownOps);
+CoilrushWeb.context = shown;
+CoilrushWeb.fillStyleKey = -1;
+const whole = scratch.getImageData(0, 0, 1000, 1000).data;
+const canvas = shown.getImageData(0, 0, 1000, 1000).data;
+let differing = 0;
+for (let i = 0; i < whole.length; i += 4) {
+  if (whole[i] !== canvas[i] || whole[i + 1] !== canvas[i + 1] ||
+      whole[i + 2] !== canvas[i + 2]) differing++;
+}
+return [differing, CoilrushRepaint.stats.frames, CoilrushRepaint.stats.fullRepaints];
 """
 
 
@@ -119,26 +163,6 @@ def count_colour(rgba, colour):
 # ---- The site and the browser -----------------------------------------------
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-class SiteServer:
-    """The static site on 127.0.0.1, on a port the system picks."""
-
-    def __init__(self, site):
-        handler = functools.partial(QuietHandler, directory=site)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def stop(self):
-        self.server.shutdown()
-        self.server.server_close()
-
-
 class Browser:
     def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=()):
         options = Options()
@@ -164,14 +188,18 @@ class Browser:
                 raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
             time.sleep(0.02)
 
-    def open(self, url, manual=True):
-        """Loads the page; with manual, the game runs frames only through run_frames."""
+    def open(self, url, manual=True, loaded=True):
+        """Loads the page; with manual, the game runs frames only through
+        run_frames; with loaded, waits until every picture and sound has come."""
         if manual:
             url += ("&" if "?" in url else "?") + "frames=manual"
         self.driver.get(url)
         self.wait_until(lambda: self.run(
             "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
             "the game's start-up")
+        if loaded:
+            self.wait_until(lambda: self.run("return CoilrushLoading.done"),
+                            "the pictures and sounds")
 
     def frames(self):
         return self.run("return CoilrushWeb.stats.frames")
@@ -282,7 +310,7 @@ def audio_state(browser):
         return {context: audio.context ? audio.context.state : null,
                 time: audio.context ? audio.context.currentTime : 0,
                 musicLoops: !!(music && music.voice && music.voice.source.loop),
-                musicSeconds: music ? music.buffer.duration : 0};
+                musicSeconds: music && music.buffer ? music.buffer.duration : 0};
     """)
 
 
@@ -338,9 +366,14 @@ def scenario_play_record_reload(args, browser, site):
     browser.wait_until(lambda: audio_state(browser)["time"] > state["time"] + 0.2,
                        "the audio clock to move on")
 
-    log("the snake eats a fruit on its way right")
-    browser.run_frames(60)
+    log("the snake eats a fruit on its way right, each frame shown")
+    for _ in range(60):
+        browser.run_frames(1)
     check(browser.pixels(HUD_SCORE_BOX) != first_score_line, "the score did not change")
+    differing, repaints, full = browser.run(REPAINT_MISMATCHES)
+    check(differing == 0, "the canvas differs from its frame painted whole in %d pixels"
+          % differing)
+    check(repaints - full >= 10, "only %d of %d repaints were partial" % (repaints - full, repaints))
     head = head_position(browser)
     check(head is not None and head[1] == 500 and head[0] > 500, "the head is at %s" % head)
 
@@ -417,10 +450,470 @@ def scenario_missing_picture(args, browser, site):
     browser.console = [entry for entry in browser.console if entry not in about_skull]
 
 
+# ---- Loading, visibility, the app --------------------------------------------
+
+
+class HoldingHandler(SiteHandler):
+    """Holds requests for files of the endings in server.gates until their
+    gate opens."""
+
+    def do_GET(self):
+        ending = os.path.splitext(self.path.split("?", 1)[0])[1]
+        gate = self.server.gates.get(ending)
+        if gate is not None:
+            gate.wait(WAIT_CEILING)
+        super().do_GET()
+
+
+def element_shown(browser, element_id):
+    return browser.run("""
+        const element = document.getElementById(arguments[0]);
+        return !!element && !element.hidden && element.getClientRects().length > 0;""",
+                       element_id)
+
+
+def scenario_menu_first(args, browser, site):
+    gates = {".png": threading.Event(), ".mp3": threading.Event()}
+    held = SiteServer(args.site, handler_class=HoldingHandler)
+    held.server.gates = gates
+    try:
+        page = held.url + "?seed=%d" % PLAY_SEED
+        browser.open(page, loaded=False)
+        browser.run_frames(1)
+        log("the menu shows while no picture and no sound has come")
+        check(browser.run("return Object.keys(CoilrushWeb.pictures).length") == 0,
+              "a picture arrived through the closed gate")
+        menu = desktop_frame(args.desktop_frame, args.work)
+        compare_frames(args.work, "menu-before-pictures", menu, browser.pixels())
+        check(not element_shown(browser, "progress"), "a progress bar over the menu")
+
+        log("a click on level 1 waits behind the progress bar, running no frames")
+        start_level_1(browser)
+        frames = browser.frames()
+        check(element_shown(browser, "progress"), "no progress bar while level 1 waits")
+        browser.run_frames(10)
+        check(browser.frames() == frames, "frames ran while the level waited for its pictures")
+        compare_frames(args.work, "menu-while-waiting", menu, browser.pixels())
+
+        log("the pictures come: level 1 shows, as the desktop's first frame of it")
+        gates[".png"].set()
+        browser.wait_until(lambda: not element_shown(browser, "progress"),
+                           "the progress bar to go")
+        compare_frames(args.work, "first-playing-frame-after-wait",
+                       desktop_frame(args.desktop_frame, args.work, seed=PLAY_SEED,
+                                     assets=args.site), browser.pixels())
+        state = audio_state(browser)
+        check(state["context"] == "running" and not state["musicLoops"],
+              "music before its file came: %s" % state)
+
+        log("the music starts when it comes")
+        gates[".mp3"].set()
+        browser.wait_until(lambda: audio_state(browser)["musicLoops"], "the music")
+        browser.run_frames(10)
+        check(browser.frames() == frames + 10, "the game did not go on after the wait")
+        # The page then keeps the site for offline use: let it finish.
+        wait_for_service_worker(browser)
+    finally:
+        for gate in gates.values():
+            gate.set()
+        held.stop()
+
+
+# Records, in the page, the visibility changes and the audio context's states.
+WATCH_VISIBILITY = """
+window.__seen = [];
+document.addEventListener('visibilitychange',
+                          () => window.__seen.push(document.visibilityState));
+CoilrushWeb.audio.context.addEventListener('statechange',
+                                           () => window.__seen.push(CoilrushWeb.audio.context.state));
+"""
+
+
+def bring_to_front(browser):
+    """Puts another tab in front of the game's, then the game's again."""
+    game_tab = browser.driver.current_window_handle
+    browser.driver.switch_to.new_window("tab")
+    browser.driver.switch_to.window(game_tab)
+    browser.wait_until(lambda: browser.run("return document.visibilityState") == "visible",
+                       "the game's tab in front again")
+
+
+def scenario_hidden_page(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    start_level_1(browser)
+    browser.run_frames(12)
+    check(audio_state(browser)["context"] == "running", "no sound before the tab went back")
+    before = head_position(browser)
+    check(before is not None and before[0] > 500, "the snake is not on its way: %s" % before)
+    browser.run(WATCH_VISIBILITY)
+
+    log("another tab goes in front")
+    bring_to_front(browser)
+    seen = browser.run("return window.__seen")
+    check("hidden" in seen and "suspended" in seen[seen.index("hidden"):],
+          "the sound was not stopped while hidden: %s" % seen)
+    check(audio_state(browser)["context"] == "suspended",
+          "the sound came back before the player did anything")
+
+    log("back in front: the pause screen, until the player resumes")
+    # The frame that sees the window without focus plays on; the next pauses.
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen on return")
+    browser.run_frames(30)
+    check(shows_pause_screen(browser), "the game left the pause screen by itself")
+    press(browser, "p")
+    browser.run_frames(2)
+    after = head_position(browser)
+    # One step at most may have run in the frame that saw the hiding.
+    check(after is not None and after[1] == before[1] and 0 <= after[0] - before[0] <= 20,
+          "the snake went from %s to %s" % (before, after))
+    browser.wait_until(lambda: audio_state(browser)["context"] == "running",
+                       "the sound to come back with the player's key")
+
+
+def scenario_frozen_page(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page, manual=False)
+    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
+    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    browser.wait_until(lambda: head_position(browser) is not None, "level 1")
+    frames = browser.frames()
+    browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames of level 1")
+    dropped = browser.run("return CoilrushWeb.stats.dropped")
+
+    log("the page is frozen for three seconds")
+    browser.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+    time.sleep(3)  # the length of the stall itself, not a wait for anything
+    browser.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+    # Chromium hides a page it freezes and leaves it hidden when it thaws:
+    # another tab in front and back again shows it.
+    bring_to_front(browser)
+    frames = browser.frames()
+    browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames after the thaw")
+
+    per_callback = browser.run("return CoilrushWeb.stats.framesPerTick")
+    check(max(int(count) for count in per_callback) <= 2,
+          "a display callback ran more than two frames: %s" % per_callback)
+    dropped_now = browser.run("return CoilrushWeb.stats.dropped")
+    check(dropped_now - dropped >= 150,
+          "only %d frames of the three seconds were dropped" % (dropped_now - dropped))
+
+
+def cache_names(browser):
+    return browser.driver.execute_async_script(
+        "caches.keys().then(arguments[arguments.length - 1])")
+
+
+def wait_for_service_worker(browser):
+    browser.wait_until(lambda: browser.run("return !!navigator.serviceWorker.controller"),
+                       "the service worker to take the page")
+
+
+def scenario_installable_offline(args, browser, site):
+    # A server of its own, to be stopped: the network is then off for the
+    # service worker too, which the browser's emulation does not reach.
+    own = SiteServer(args.site)
+    page = own.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    driver = browser.driver
+    manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+    check(not manifest.get("errors"), "manifest errors: %s" % manifest.get("errors"))
+    data = json.loads(manifest["data"])
+    check(data["name"] == "Coilrush" and data["short_name"] and data["display"] == "standalone"
+          and data["theme_color"] and data["background_color"], "manifest: %s" % data)
+    icons = {(icon["sizes"], icon.get("purpose", "any")) for icon in data["icons"]}
+    check({("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")} <= icons,
+          "manifest icons: %s" % icons)
+    wait_for_service_worker(browser)
+    errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+    check(errors.get("installabilityErrors") == [], "not installable: %s" % errors)
+
+    log("the network goes off, and the server with it")
+    own.stop()
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    try:
+        outcome = driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            fetch('not-part-of-the-site.txt?' + Date.now()).then(
+                () => done('fetched'), () => done('failed'));""")
+        check(outcome == "failed", "the network is still on: %s" % outcome)
+
+        log("a reload shows the menu and plays")
+        browser.open(page)
+        browser.run_frames(1)
+        compare_frames(args.work, "offline-menu", desktop_frame(args.desktop_frame, args.work),
+                       browser.pixels())
+        start_level_1(browser)
+        check(head_position(browser) == [500, 500], "level 1 did not start offline")
+        browser.run_frames(20)
+        head = head_position(browser)
+        check(head is not None and head[0] > 500, "the snake did not move offline: %s" % head)
+    finally:
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    # The failed fetch above is the browser's own doing, not the game's.
+    browser.collect_console()
+    browser.console = [entry for entry in browser.console
+                       if "not-part-of-the-site.txt" not in entry["message"]]
+
+
+NEW_APPLE = (12, 34, 56, 255)
+
+
+def scenario_new_version(args, browser, site):
+    served = os.path.join(args.work, "site-new-version")
+    shutil.rmtree(served, ignore_errors=True)
+    shutil.copytree(args.site, served)
+    server = SiteServer(served)
+    try:
+        page = server.url + "?seed=1"
+        browser.open(page)
+        wait_for_service_worker(browser)
+        old_caches = cache_names(browser)
+        check(len(old_caches) == 1, "caches after the first visit: %s" % old_caches)
+
+        log("a new build: another page and another apple")
+        index = os.path.join(served, "index.html")
+        with open(index, encoding="utf-8") as file:
+            text = file.read()
+        with open(index, "w", encoding="utf-8") as file:
+            file.write(text.replace("<head>", '<head>\n<meta name="coilrush-build" content="2">'))
+        for stale in ("index.html.gz", "index.html.br"):
+            if os.path.exists(os.path.join(served, stale)):
+                os.remove(os.path.join(served, stale))
+        write_png(os.path.join(served, "apple.png"), 40, 40, bytes(NEW_APPLE) * 1600)
+        finish = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform",
+                              "web", "finish_site.py")
+        worker_template = os.path.join(os.path.dirname(finish), "service-worker.js")
+        subprocess.run([sys.executable, finish, served, worker_template], check=True,
+                       timeout=120)
+        with open(os.path.join(served, "service-worker.js"), encoding="utf-8") as file:
+            version = re.search(r"var VERSION = '([0-9a-f]+)'", file.read()).group(1)
+
+        log("the next visit ends on the new version, every file of it")
+        browser.driver.get(page + "&frames=manual")
+        browser.wait_until(lambda: browser.run("""
+            return document.querySelector('meta[name=coilrush-build]') !== null &&
+                   typeof CoilrushLoading !== 'undefined' && CoilrushLoading.done"""),
+                           "the new version's page with all its files")
+        apple = browser.run("""
+            return Array.from(CoilrushWeb.readPixels(CoilrushWeb.pictures['apple.png'], 40, 40)
+                                .slice(0, 4));""")
+        check(apple == list(NEW_APPLE), "the new page shows the old apple: %s" % apple)
+        browser.wait_until(lambda: cache_names(browser) == ["coilrush-" + version],
+                           "the old version's cache to go")
+        cached_apple = browser.driver.execute_async_script("""
+            caches.open(arguments[0]).then((cache) => cache.match('apple.png'))
+                .then((response) => response.arrayBuffer())
+                .then((bytes) => arguments[arguments.length - 1](bytes.byteLength));""",
+                                                           "coilrush-" + version)
+        check(cached_apple == os.path.getsize(os.path.join(served, "apple.png")),
+              "the cache holds another apple (%s bytes)" % cached_apple)
+    finally:
+        server.stop()
+        shutil.rmtree(served, ignore_errors=True)
+
+
+def scenario_page_layout(args, browser, site):
+    # (what, page width, height, device pixels per CSS pixel, canvas side in CSS pixels)
+    cases = [
+        ("desktop window", 1280, 1100, 1, 1000),
+        ("large window", 2200, 2100, 1, 2000),
+        ("phone", 390, 844, 3, 1000 / 3),
+        ("high-density laptop", 1440, 900, 2, 500),
+        ("high-density large", 1800, 1700, 2, 1500),
+        ("small window, nothing whole fits", 800, 600, 1, 600),
+    ]
+    browser.open(site.url)
+    for what, width, height, ratio, side in cases:
+        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+        browser.wait_until(lambda: abs(browser.run(
+            "return CoilrushWeb.canvas.getBoundingClientRect().width") - side) < 0.01 and abs(
+            browser.run("return CoilrushWeb.canvas.getBoundingClientRect().height") - side) < 0.01,
+            "a %g px canvas in a %dx%d page at %g device pixels (%s)"
+            % (side, width, height, ratio, what), timeout=10)
+    browser.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    log("the canvas has a name, the page says when sound starts")
+    label = browser.run("return CoilrushWeb.canvas.getAttribute('aria-label')")
+    check(label and "Coilrush" in label, "the canvas's name: %r" % label)
+    check(element_shown(browser, "sound-hint"), "no notice about the sound")
+    check(browser.run("return document.getElementById('sound-hint').textContent.trim()")
+          == "Sound starts with your first click, tap or key.", "the sound notice's text")
+
+    log("the keyboard's focus on the canvas shows")
+    # As a keyboard puts it there (the game may keep Tab for itself).
+    browser.run("CoilrushWeb.canvas.focus({focusVisible: true})")
+    browser.wait_until(lambda: browser.run("return document.activeElement === CoilrushWeb.canvas"),
+                       "the canvas to take the focus")
+    outline = browser.run("""
+        const style = getComputedStyle(CoilrushWeb.canvas);
+        return [style.outlineStyle, parseFloat(style.outlineWidth)];""")
+    check(outline[0] not in ("none", "hidden") and outline[1] >= 2,
+          "no focus outline: %s" % outline)
+
+    log("the first click starts the sound and the notice goes")
+    browser.run_frames(1)
+    ActionChains(browser.driver).move_to_element(browser.driver.find_element(
+        By.ID, "canvas")).click().perform()
+    browser.wait_until(lambda: not element_shown(browser, "sound-hint"), "the notice to go")
+    check(audio_state(browser)["context"] is not None, "no sound after the click")
+
+
+def scenario_compressed(args, browser, site):
+    browser.open(site.url)
+    sizes = browser.run("""
+        return performance.getEntriesByType('resource').concat(
+                   performance.getEntriesByType('navigation'))
+            .map((entry) => [new URL(entry.name).pathname, entry.encodedBodySize,
+                             entry.decodedBodySize]);""")
+    seen = {}
+    for path, encoded, decoded in sizes:
+        name = path.lstrip("/") or "index.html"
+        seen[name] = (encoded, decoded)
+    for name in ("index.html", "coilrush.js", "coilrush.wasm"):
+        check(name in seen, "%s was not fetched: %s" % (name, sorted(seen)))
+        full = os.path.join(args.site, name)
+        copies = [os.path.getsize(full + ending) for ending in (".br", ".gz")
+                  if os.path.exists(full + ending)]
+        encoded, decoded = seen[name]
+        log("%s: %d bytes sent for %d" % (name, encoded, decoded))
+        check(decoded == os.path.getsize(full) and encoded in copies,
+              "%s came as %d bytes for %d, not as a compressed copy (%s)"
+              % (name, encoded, decoded, copies))
+# ---- Every key alone ---------------------------------------------------------
+
+LIGHT_TEXT_BOX = (400, 380, 250, 30)  # "Choose a Level:" in BLACK on the menu
+PAUSED_BOX = (420, 460, 170, 50)      # "PAUSED" in ORANGE
+BLACK = (0, 0, 0, 255)
+CELL = 20
+
+
+def shows_menu(browser):
+    return count_colour(browser.pixels(LIGHT_TEXT_BOX), BLACK) > 100
+
+
+def shows_pause_screen(browser):
+    return (count_colour(browser.pixels(PAUSED_BOX), ORANGE) > 100 and
+            count_colour(browser.pixels(HUD_SCORE_BOX), RAYWHITE) == 200 * 20)
+
+
+def shows_playing_screen(browser):
+    return count_colour(browser.pixels(HUD_SCORE_BOX), PURPLE) > 50
+
+
+def next_step(browser, start):
+    """Runs frames one by one until the snake's head leaves start (a level-1
+    step takes 4 frames); returns where it went."""
+    for _ in range(12):
+        browser.run_frames(1)
+        head = head_position(browser)
+        check(head is not None and not is_game_over_screen(browser),
+              "the game ended on its way from %s (a skull in the path?)" % (start,))
+        if head != start:
+            return head
+    raise ScenarioFailure("the snake stood still at %s for 12 frames" % (start,))
+
+
+def turn_with(browser, key, name, direction, steps):
+    """Presses key alone and sees the snake go the given number of steps in
+    direction (dx, dy), a cell at a time."""
+    head = head_position(browser)
+    press(browser, key)
+    for _ in range(steps):
+        went = next_step(browser, head)
+        check(went == [head[0] + direction[0] * CELL, head[1] + direction[1] * CELL],
+              "after %s the head went from %s to %s" % (name, head, went))
+        head = went
+    log("%s turns the snake: its head went on to %s" % (name, head))
+
+
+def end_game_by_turning_back(browser):
+    """UP and LEFT in one frame, while heading right, turn the snake into itself."""
+    ActionChains(browser.driver).key_down(Keys.ARROW_UP).key_down(Keys.ARROW_LEFT) \
+        .key_up(Keys.ARROW_LEFT).key_up(Keys.ARROW_UP).perform()
+    browser.run_frames(5)
+    check(is_game_over_screen(browser), "no game-over screen five frames after the double turn")
+
+
+def scenario_every_key(args, browser, site):
+    """Every key the game reads, pressed alone, does its own visible thing.
+    A screen reads its keys in a frame it draws itself, so what a key leads
+    to shows from the second frame after it."""
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    browser.run_frames(1)
+    start_level_1(browser)
+    check(head_position(browser) == [500, 500], "the snake is not at its start")
+
+    # A hook through cells the snake never visited, so that no turn meets
+    # its body however long it has grown.
+    turn_with(browser, Keys.ARROW_DOWN, "DOWN", (0, 1), 2)
+    turn_with(browser, Keys.ARROW_LEFT, "LEFT", (-1, 0), 2)
+    turn_with(browser, Keys.ARROW_UP, "UP", (0, -1), 1)
+    turn_with(browser, Keys.ARROW_RIGHT, "RIGHT", (1, 0), 1)
+
+    log("P pauses: the board gives way to the pause screen, and nothing moves")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    paused = browser.pixels()
+    browser.run_frames(12)
+    check(browser.pixels() == paused, "the pause screen changed while paused")
+    log("P on the pause screen resumes")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser), "no playing screen after P on the pause screen")
+    head = head_position(browser)
+    check(head is not None, "no snake after the game resumed")
+    next_step(browser, head)
+
+    log("M on the pause screen opens the menu")
+    press(browser, "p")
+    browser.run_frames(2)
+    check(shows_pause_screen(browser), "no pause screen after P")
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the pause screen")
+
+    log("R on the game-over screen starts level 1 again")
+    start_level_1(browser)
+    end_game_by_turning_back(browser)
+    press(browser, "r")
+    browser.run_frames(2)
+    check(shows_playing_screen(browser) and head_position(browser) == [500, 500],
+          "after R the snake is not back at its start on a playing screen")
+
+    log("M on the game-over screen opens the menu")
+    end_game_by_turning_back(browser)
+    press(browser, "m")
+    browser.run_frames(2)
+    check(shows_menu(browser), "no menu after M on the game-over screen")
+
+    log("Escape ends the game")
+    frames = browser.frames()
+    press(browser, Keys.ESCAPE)
+    browser.run_frames(3)
+    check(browser.run("return CoilrushWeb.stopped") and browser.frames() == frames,
+          "the game ran on after Escape")
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
     "missing_picture": scenario_missing_picture,
+    "menu_first": scenario_menu_first,
+    "hidden_page": scenario_hidden_page,
+    "frozen_page": scenario_frozen_page,
+    "installable_offline": scenario_installable_offline,
+    "new_version": scenario_new_version,
+    "page_layout": scenario_page_layout,
+    "compressed": scenario_compressed,
+    "every_key": scenario_every_key,
 }
 
 

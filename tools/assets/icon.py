@@ -4,8 +4,13 @@
     python3 tools/assets/icon.py [--out DIR]
 
 Writes icons/coilrush-<N>.png for every size the desktop's icon theme asks
-for (16 to 256 pixels, RGBA) and icons/coilrush.svg under DIR (default: the
-repository's assets/). generate.py calls write_icons as well.
+for (16 to 256 pixels, RGBA), the web app's 192 and 512 pixel icons and its
+maskable one, and icons/coilrush.svg under DIR (default: the repository's
+assets/). generate.py calls write_icons as well.
+
+A maskable icon is cut to any shape (circle, squircle...) by the system that
+shows it: it fills its whole square with the tile's colour and keeps the
+picture inside the middle circle of 80 % diameter that every shape keeps.
 
 The picture is laid out on a 16-unit square: a rounded dark tile, the snake on
 a 7 x 7 grid of 2-unit cells inside a 1-unit margin, and the apple from
@@ -29,6 +34,9 @@ MARGIN = 1
 CELL = 2
 CORNER_RADIUS = 3
 SIZES = [16, 24, 32, 48, 64, 128, 256]
+WEB_SIZES = [192, 512]
+MASKABLE_SIZE = 512
+MASKABLE_SCALE = 0.6  # the tile's corners stay inside the 80 % circle
 SAMPLES = 4  # per pixel and axis
 
 TILE = (26, 34, 52, 255)        # night blue, so the greens and the red stand out
@@ -134,6 +142,22 @@ class Layout:
         return TILE
 
 
+class MaskableLayout:
+    """The icon shrunk into the middle of a square filled with the tile."""
+
+    def __init__(self, layout):
+        self.layout = layout
+
+    def colour_at(self, u, v):
+        centre = UNITS / 2
+        u = centre + (u - centre) / MASKABLE_SCALE
+        v = centre + (v - centre) / MASKABLE_SCALE
+        if not (0 <= u < UNITS and 0 <= v < UNITS):
+            return TILE
+        colour = self.layout.colour_at(u, v)
+        return colour if colour[3] == 255 else TILE
+
+
 def render(layout, size):
     """size x size RGBA pixels, each the average of SAMPLES x SAMPLES points."""
     scale = UNITS / size
@@ -201,9 +225,11 @@ def write_icons(out_dir):
     folder = os.path.join(out_dir, "icons")
     os.makedirs(folder, exist_ok=True)
     layout = Layout()
-    for size in SIZES:
-        name = "coilrush-%d.png" % size
-        pngfile.write_png(os.path.join(folder, name), size, size, render(layout, size),
+    pictures = [("coilrush-%d.png" % size, size, layout) for size in SIZES + WEB_SIZES]
+    pictures.append(("coilrush-maskable-%d.png" % MASKABLE_SIZE, MASKABLE_SIZE,
+                     MaskableLayout(layout)))
+    for name, size, picture in pictures:
+        pngfile.write_png(os.path.join(folder, name), size, size, render(picture, size),
                           pngfile.COLOR_TYPE_RGBA)
         print(f"  icons/{name}: {size}x{size} RGBA")
     with open(os.path.join(folder, "coilrush.svg"), "w", encoding="ascii") as file:

@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""Coilrush in a web page, in headless Firefox driven over Marionette.
+
+    firefox_test.py --site build/web/site --desktop-frame build/tests/web/coilrush_desktop_frame
+                    --firefox /usr/bin/firefox-esr --work DIR
+
+The page loads, its first menu frame equals the desktop game's; a click
+starts level 1 (its first frame equal to the desktop's), the arrow keys
+steer, a double turn ends the game with a new record, which is stored and
+shown again after a reload, as the desktop shows it with that file. Every
+picture and sound must arrive, and the page must raise no uncaught error.
+"""
+
+import argparse
+import base64
+import os
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import web_test  # noqa: E402
+from marionette import Marionette  # noqa: E402
+from web_test import (DARKGREEN, GOLD, LEVEL_1_BUTTON, NEW_RECORD_BOX, PLAY_SEED,  # noqa: E402
+                      SIZE, STORAGE_KEY, WAIT_CEILING, ScenarioFailure, SiteServer, check,
+                      compare_frames, count_colour, desktop_frame, head_position,
+                      is_game_over_screen, log, write_png)
+
+# Uncaught errors and rejections, kept by the page for the test to read.
+WATCH_ERRORS = """
+window.__errors = [];
+window.addEventListener('error', (event) => window.__errors.push(String(event.message)));
+window.addEventListener('unhandledrejection',
+                        (event) => window.__errors.push(String(event.reason)));
+"""
+
+
+class FirefoxBrowser:
+    """The calls of web_test.Browser that the scenario needs, over Marionette."""
+
+    def __init__(self, firefox, work):
+        self.firefox = Marionette(firefox, work)
+
+    def run(self, script, *arguments):
+        return self.firefox.execute(script, *arguments)
+
+    def wait_until(self, probe, what, timeout=WAIT_CEILING):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
+            time.sleep(0.02)
+
+    def open(self, url):
+        self.firefox.navigate(url + ("&" if "?" in url else "?") + "frames=manual")
+        self.run(WATCH_ERRORS)
+        self.wait_until(lambda: self.run(
+            "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
+            "the game's start-up")
+        self.wait_until(lambda: self.run("return CoilrushLoading.done"), "the pictures and sounds")
+
+    def frames(self):
+        return self.run("return CoilrushWeb.stats.frames")
+
+    def run_frames(self, count):
+        self.run("CoilrushWeb.runFrames(arguments[0])", count)
+
+    def pixels(self, box=(0, 0, SIZE, SIZE)):
+        return base64.b64decode(self.run(web_test.PIXELS_TO_BASE64, list(box)))
+
+    def click_game_point(self, x, y):
+        self.run("""
+            const canvas = CoilrushWeb.canvas, box = canvas.getBoundingClientRect();
+            const event = {clientX: box.left + arguments[0] * box.width / 1000,
+                           clientY: box.top + arguments[1] * box.height / 1000, button: 0,
+                           bubbles: true};
+            window.dispatchEvent(new MouseEvent('mousemove', event));
+            canvas.dispatchEvent(new MouseEvent('mousedown', event));""", x, y)
+
+    def press(self, *keys):
+        """Presses the arrow keys in one go, between two frames."""
+        self.run("""
+            for (const key of arguments) {
+              for (const type of ['keydown', 'keyup']) {
+                window.dispatchEvent(new KeyboardEvent(type, {key: key, code: key,
+                                                              cancelable: true}));
+              }
+            }""", *keys)
+
+    def errors(self):
+        return self.run("return window.__errors || []")
+
+    def quit(self):
+        self.firefox.quit()
+
+
+def set_stored_best(browser, text):
+    if text is None:
+        browser.run("localStorage.removeItem(arguments[0])", STORAGE_KEY)
+    else:
+        browser.run("localStorage.setItem(arguments[0], arguments[1])", STORAGE_KEY, text)
+
+
+def play_record_reload(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page)
+    set_stored_best(browser, None)
+    browser.open(page)
+    browser.run_frames(1)
+    log("the first menu frame equals the desktop's")
+    compare_frames(args.work, "firefox-menu", desktop_frame(args.desktop_frame, args.work),
+                   browser.pixels())
+
+    log("a click starts level 1, as the desktop's first frame of it")
+    browser.click_game_point(LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
+    browser.run_frames(2)
+    compare_frames(args.work, "firefox-first-playing-frame",
+                   desktop_frame(args.desktop_frame, args.work, seed=PLAY_SEED,
+                                 assets=args.site), browser.pixels())
+    check(head_position(browser) == [500, 500], "the snake is not at its start")
+
+    log("the snake runs right and the arrow keys steer")
+    browser.run_frames(60)
+    head = head_position(browser)
+    check(head is not None and head[1] == 500 and head[0] > 500, "the head is at %s" % head)
+    browser.press("ArrowDown")
+    browser.run_frames(8)
+    turned = head_position(browser)
+    check(turned is not None and turned[0] == head[0] and turned[1] > 500,
+          "after DOWN the head went from %s to %s" % (head, turned))
+
+    log("a double turn ends the game with a new record")
+    browser.press("ArrowRight")
+    browser.run_frames(8)
+    browser.press("ArrowUp", "ArrowLeft")
+    browser.run_frames(5)
+    check(is_game_over_screen(browser), "no game-over screen after the double turn")
+    check(count_colour(browser.pixels(NEW_RECORD_BOX), GOLD) > 300, "no \"NEW HIGH SCORE!\"")
+    stored = browser.run("return localStorage.getItem(arguments[0])", STORAGE_KEY)
+    check(stored is not None and stored.isdigit() and int(stored) > 0,
+          "the record was not stored: %r" % stored)
+
+    log("after a reload the menu shows the record %s, as the desktop does" % stored)
+    browser.open(page)
+    browser.run_frames(1)
+    compare_frames(args.work, "firefox-reloaded-menu",
+                   desktop_frame(args.desktop_frame, args.work, stored), browser.pixels())
+    errors = browser.errors()
+    check(not errors, "the page raised: %s" % errors)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--desktop-frame", required=True)
+    parser.add_argument("--firefox", default="/usr/bin/firefox-esr")
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    check(os.path.isfile(os.path.join(args.site, "coilrush.wasm")), "no site in " + args.site)
+    os.makedirs(args.work, exist_ok=True)
+    site = SiteServer(args.site)
+    browser = None
+    try:
+        browser = FirefoxBrowser(args.firefox, args.work)
+        play_record_reload(args, browser, site)
+        log("passed")
+        return 0
+    except ScenarioFailure as failure:
+        log("FAILED: %s" % failure)
+        if browser is not None:
+            picture = os.path.join(args.work, "firefox-failed.png")
+            write_png(picture, SIZE, SIZE, browser.pixels())
+            log("the canvas at the failure: %s" % picture)
+        return 1
+    finally:
+        if browser is not None:
+            browser.quit()
+        site.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

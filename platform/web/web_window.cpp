@@ -1,6 +1,5 @@
-// The desktop window's calls in a page: the canvas keeps its size and the
-// page its focus, and the sound level is only remembered, until the page
-// reports them itself.
+// The desktop window's calls in a page: the canvas keeps its size, and the
+// sound level is only remembered, until the page reports them itself.
 
 #include <algorithm>
 
@@ -13,14 +12,6 @@ float masterVolume = 1.0f;
 }  // namespace
 
 void SetConfigFlags(unsigned int) {}
-
-bool IsWindowFocused(void) {
-    return true;
-}
-
-bool IsWindowMinimized(void) {
-    return false;
-}
 
 bool IsWindowResized(void) {
     return false;

@@ -222,10 +222,23 @@ def fits(run, size):
     check(width == expected, "the window is %d wide; the screen has room for %d" % (width, expected))
     placement = Placement(width, height)
     wait_for_menu(game, placement)
+    expect_class_and_icons(run.desktop, game)
     if placement.size >= 2 * BOARD:
         expect_sharp(game, placement)
     run.screenshot("menu-%dx%d" % size)
     quit_game(game)
+
+
+def expect_class_and_icons(desktop, game):
+    """Docks tie the window to the menu entry io.github.coilrush.coilrush.desktop
+    by its class, and pick the icon size they need from the window's."""
+    text = desktop.xprop("-id", str(game.window), "WM_CLASS")
+    check('"io.github.coilrush.coilrush", "io.github.coilrush.coilrush"' in text,
+          "the window's class is not the desktop entry's name: %s" % text.strip())
+    icon = desktop.xprop("-id", str(game.window), "-notype", "_NET_WM_ICON")
+    sizes = re.findall(r"Icon \((\d+) x (\d+)\)", icon)
+    check(len(sizes) >= 3, "the window icon comes in %d sizes: %s" % (len(sizes), sizes))
+    log("class %s, icons %s" % (text.split("=", 1)[1].strip(), ", ".join("%sx%s" % s for s in sizes)))
 
 
 def expect_sharp(game, placement):

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "data_files.h"
+#include "game_host.h"
 #include "high_score.h"
 
 namespace {
@@ -153,16 +154,38 @@ void ShutDown(GameState &state, GameAssets &assets) {
     CloseWindow();
 }
 
+namespace {
+
+struct Program {
+    GameState state;
+    GameAssets assets;
+};
+
+// Outlives main: in a browser the frames run after main has returned.
+Program program;
+
+bool StartProgram(void *game) {
+    auto &running = *static_cast<Program *>(game);
+    if (!StartUp(running.state, running.assets)) {
+        CloseWindow();  // whatever the failed attempt left open
+        return false;
+    }
+    return true;
+}
+
+void RunProgramFrame(void *game) {
+    auto &running = *static_cast<Program *>(game);
+    RunFrame(running.state, running.assets);
+}
+
+void StopProgram(void *game) {
+    auto &running = *static_cast<Program *>(game);
+    ShutDown(running.state, running.assets);  // no score is saved on the way out
+}
+
+}  // namespace
+
 int RunCoilrush() {
-    GameState state{};
-    GameAssets assets{};
-    if (!StartUp(state, assets)) {
-        CloseWindow();        // whatever the failed attempt left open
-        return EXIT_FAILURE;  // the platform has said why
-    }
-    while (!WindowShouldClose()) {
-        RunFrame(state, assets);
-    }
-    ShutDown(state, assets);  // nothing is saved on the way out
-    return EXIT_SUCCESS;
+    program = Program{};
+    return HostGame(GameHooks{&program, StartProgram, RunProgramFrame, StopProgram});
 }

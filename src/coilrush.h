@@ -118,7 +118,7 @@ void SaveSettingsNow(GameState &state);
 // A diagnostic for repeatable runs (tests, bug reports): COILRUSH_SEED=N with
 // N a whole number from 0 to 4294967295 seeds the random source with N, so the
 // same input replays the same boards. Unset or not such a number, the seed is
-// the current time, as always.
+// the current time, so that each run deals new boards.
 inline constexpr const char *SEED_VARIABLE = "COILRUSH_SEED";
 // The seed for seedText (the variable's value, or null) at calendar time now.
 unsigned int RandomSeed(const char *seedText, std::time_t now);
@@ -127,8 +127,9 @@ unsigned int RandomSeed(const char *seedText, std::time_t now);
 bool StartUp(GameState &state, GameAssets &assets);
 void RunFrame(GameState &state, const GameAssets &assets);
 void ShutDown(GameState &state, GameAssets &assets);
-// The whole program: start-up, frames until the window closes, shutdown.
-// Returns the exit status: 0, or 1 when the window could not be opened.
+// The whole program: start-up, frames until the window closes, shutdown,
+// run by the platform (game_host.h). Returns the exit status: 0, or 1 when
+// the window could not be opened. In a browser it returns after start-up.
 int RunCoilrush();
 
 #endif

@@ -2,8 +2,8 @@
 #include "data_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "game_host.h"
 #include "high_score.h"
 #include "raylib.h"
 
@@ -26,7 +26,7 @@ bool HoldsPictures(const std::string &folder) {
     return true;
 }
 
-bool IsSet(const char *value) {
+bool IsNonEmpty(const char *value) {
     return value != nullptr && value[0] != '\0';
 }
 
@@ -37,34 +37,29 @@ std::string WithTrailingSlash(std::string folder) {
     return folder;
 }
 
-// The player's own data folder. The base directory rules take only an
-// absolute XDG_DATA_HOME; an empty or relative one means the default.
-std::string UserBestScoreFile(const char *xdgDataHome, const char *home) {
-    if (IsSet(xdgDataHome) && xdgDataHome[0] == '/') {
-        return WithTrailingSlash(xdgDataHome) + USER_DATA_FOLDER + HIGH_SCORE_FILE;
+std::string UserBestScoreFile(const char *playerDataDirectory) {
+    if (!IsNonEmpty(playerDataDirectory)) {
+        return "";
     }
-    if (IsSet(home)) {
-        return WithTrailingSlash(home) + ".local/share/" + USER_DATA_FOLDER + HIGH_SCORE_FILE;
-    }
-    return "";
+    return WithTrailingSlash(playerDataDirectory) + USER_DATA_FOLDER + HIGH_SCORE_FILE;
 }
 
 std::string WorkingFolderName() {
     const char *working = GetWorkingDirectory();
-    return IsSet(working) ? WithTrailingSlash(working) : "./";
+    return IsNonEmpty(working) ? WithTrailingSlash(working) : "./";
 }
 
 }  // namespace
 
-GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char *xdgDataHome,
-                                    const char *home) {
+GameDataLayout ChooseGameDataLayout(const char *applicationDirectory,
+                                    const char *playerDataDirectory) {
     GameDataLayout layout = {"", HIGH_SCORE_FILE, true, {WorkingFolderName()}};
     if (HoldsPictures("")) {
         return layout;
     }
     // The program sits in bin/ or games/ of its prefix, the data in share/.
     const std::string installed =
-        WithTrailingSlash(IsSet(applicationDirectory) ? applicationDirectory : "./") + "../" +
+        WithTrailingSlash(IsNonEmpty(applicationDirectory) ? applicationDirectory : "./") + "../" +
         INSTALLED_DATA_FOLDER;
     layout.foldersTried.push_back(installed);
     if (!HoldsPictures(installed)) {
@@ -72,7 +67,7 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
         return layout;
     }
     layout.assetFolder = installed;
-    const std::string userFile = UserBestScoreFile(xdgDataHome, home);
+    const std::string userFile = UserBestScoreFile(playerDataDirectory);
     if (!userFile.empty()) {
         layout.bestScoreFile = userFile;
     }
@@ -80,8 +75,7 @@ GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char
 }
 
 void FindGameData() {
-    UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), std::getenv("XDG_DATA_HOME"),
-                                           std::getenv("HOME")));
+    UseGameDataLayout(ChooseGameDataLayout(GetApplicationDirectory(), GetPlayerDataDirectory()));
     // Said once: test and benchmark programs start the game many times over.
     static bool reported = false;
     if (!chosenLayout.picturesFound && !reported) {

@@ -3,8 +3,9 @@
 // keeps its best score right there, under relative names. Otherwise the
 // pictures and sounds come from the data folder installed beside the program,
 // <program folder>/../share/coilrush/, so an installed tree works wherever it
-// was put, and the best score is the player's own: in
-// $XDG_DATA_HOME/coilrush/, or $HOME/.local/share/coilrush/ without it.
+// was put, and the best score is the player's own: in coilrush/ under the
+// player's data folder (GetPlayerDataDirectory: $XDG_DATA_HOME, or
+// $HOME/.local/share without it, on Linux).
 #ifndef COILRUSH_DATA_FILES_H
 #define COILRUSH_DATA_FILES_H
 
@@ -21,11 +22,12 @@ struct GameDataLayout {
     std::vector<std::string> foldersTried;  // where the pictures were looked for, in order
 };
 
-// The choice itself, from the program's folder (with its trailing slash) and
-// the values of XDG_DATA_HOME and HOME (null when unset). When no folder holds
-// the pictures, the layout is the working folder's, as the game always was.
-GameDataLayout ChooseGameDataLayout(const char *applicationDirectory, const char *xdgDataHome,
-                                    const char *home);
+// The choice itself, from the program's folder and the player's data folder
+// (null or empty when there is none). When no folder holds the pictures, the
+// layout is the working folder's, so that a game started anywhere still runs
+// and keeps its score somewhere the player can see.
+GameDataLayout ChooseGameDataLayout(const char *applicationDirectory,
+                                    const char *playerDataDirectory);
 
 // Makes the choice for this run; called once, before the first file is read.
 // When no folder holds the pictures, stderr names every folder tried (the

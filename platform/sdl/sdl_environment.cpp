@@ -1,14 +1,20 @@
 // The machine around the game: see sdl_environment.h.
 #include "sdl_environment.h"
 
+#if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#define COILRUSH_POSIX_DESCRIPTORS 1
+#endif
+
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
+#include <system_error>
 
 #include "platform_common.h"
 #include "raylib.h"
@@ -22,13 +28,15 @@ bool IsSet(const char *value) {
 }
 
 bool Exists(const std::string &path) {
-    return access(path.c_str(), F_OK) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     return SDL_strcasecmp(std::string(a).c_str(), std::string(b).c_str()) == 0;
 }
 
+#ifdef COILRUSH_POSIX_DESCRIPTORS
 // Something harmless on a closed standard descriptor: /dev/null, or where
 // even that is missing (a bare chroot), the root folder, which at least
 // keeps the number from being handed to the next file or socket opened.
@@ -43,6 +51,7 @@ void FillDescriptor(int descriptor) {
     dup2(opened, descriptor);
     close(opened);
 }
+#endif
 
 // Where the display that failed was meant to be, for the message.
 std::string DescribeDisplaySetting() {
@@ -110,7 +119,10 @@ bool TryVideoDriversAgainAndAgain(const std::vector<std::string> &drivers, std::
 
 }  // namespace
 
+// Numbered descriptors and SIGPIPE are POSIX matters; elsewhere there is
+// nothing to do.
 void MakeStandardDescriptorsValid() {
+#ifdef COILRUSH_POSIX_DESCRIPTORS
     // In order, so that each open takes the lowest free number: the one
     // being filled.
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
@@ -118,13 +130,16 @@ void MakeStandardDescriptorsValid() {
             FillDescriptor(descriptor);
         }
     }
+#endif
 }
 
 void IgnoreBrokenPipes() {
+#ifdef COILRUSH_POSIX_DESCRIPTORS
     struct sigaction current {};
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
         std::signal(SIGPIPE, SIG_IGN);
     }
+#endif
 }
 
 void PrepareForServerConnections() {
@@ -145,16 +160,25 @@ std::vector<std::string> DisplayDrivers(const char *display, const char *wayland
     return drivers;
 }
 
-bool DriverNeedsDisplay(const char *requestedDriver) {
-    return !IsSet(requestedDriver) || SameName(requestedDriver, "x11") ||
-           SameName(requestedDriver, "wayland");
+bool DriverNeedsDisplay(const char *requestedDriver, const char *systemDriver) {
+    const char *driver = IsSet(requestedDriver) ? requestedDriver : systemDriver;
+    return IsSet(driver) && (SameName(driver, "x11") || SameName(driver, "wayland"));
+}
+
+// SDL lists its drivers best first: X11 or Wayland where those are the
+// system's display, the system's own elsewhere.
+const char *SystemVideoDriver() {
+    return SDL_GetNumVideoDrivers() > 0 ? SDL_GetVideoDriver(0) : nullptr;
 }
 
 bool StartVideoOnDisplay() {
     const char *requested = SDL_getenv("SDL_VIDEODRIVER");
     const char *display = SDL_getenv("DISPLAY");
     const char *waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-    const bool needsDisplay = DriverNeedsDisplay(requested);
+    const bool needsDisplay = DriverNeedsDisplay(requested, SystemVideoDriver());
+    if (!needsDisplay && !IsSet(requested)) {
+        return TryVideoDriversAgainAndAgain({""}, 0);  // the system's own display
+    }
     if (needsDisplay && !IsSet(display) && !IsSet(waylandDisplay)) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                      "InitWindow: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set "

@@ -35,9 +35,11 @@ void PrepareForServerConnections();
 // WAYLAND_DISPLAY values (null or empty when unset).
 std::vector<std::string> DisplayDrivers(const char *display, const char *waylandDisplay);
 
-// Whether the video driver named in SDL_VIDEODRIVER (null or empty when unset)
-// needs a display server, so that its absence is an error before SDL is asked.
-bool DriverNeedsDisplay(const char *requestedDriver);
+// Whether the video driver to be used needs a display named by DISPLAY or
+// WAYLAND_DISPLAY, so that their absence is an error before SDL is asked: the
+// one SDL_VIDEODRIVER names, else the system's own (SDL's first; null or
+// empty when unset). Only X11 and Wayland do.
+bool DriverNeedsDisplay(const char *requestedDriver, const char *systemDriver);
 
 // Seconds to wait after each failed try to open the display; one more try
 // follows each wait. Under load a display server can refuse a connection for

@@ -513,8 +513,7 @@ void CarryOutPendingDrawing() {
     screen.carriedOut = screen.drawing.commands.size();
 }
 
-void ForgetTexture(unsigned int) {
-    // Calls already noted still draw the picture before it goes.
+void DrawPendingAndForgetEarlierFrames() {
     CarryOutPendingDrawing();
     Screen().shownValid = false;
 }

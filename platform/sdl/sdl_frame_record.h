@@ -72,8 +72,10 @@ void RecordText(const char *text, int posX, int posY, int fontSize, Color color)
 // Carries out the calls noted so far in this frame, for a read-back of the
 // frame being drawn or before a picture they use is freed.
 void CarryOutPendingDrawing();
-// The picture behind `textureId` is about to be freed.
-void ForgetTexture(unsigned int textureId);
+// A picture is about to be freed: the calls noted so far are carried out
+// while it still exists, and no earlier frame (shown or kept as backdrop)
+// is trusted any more, since either may hold it.
+void DrawPendingAndForgetEarlierFrames();
 // The window's contents are lost or stale (exposed, resized): the next frame
 // is drawn and shown whole.
 void ForgetShownFrame();

@@ -105,6 +105,11 @@ void InitWindow(int width, int height, const char *title) {
     // A click that gives the window the focus still counts: otherwise the
     // first click on a level button of an unfocused window is lost.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // By default each click grabs the pointer, so that a drag can leave the
+    // window, and lets it go again: two waits on the display server per
+    // click, which under a flood of clicks hold a frame for seconds. The game
+    // never drags.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     sdlplatform::NameWindowClass();
     if (!sdlplatform::StartVideoOnDisplay()) {
         return;

@@ -230,7 +230,7 @@ void UnloadTexture(Texture2D texture) {
     if (sdlTexture == nullptr) {
         return;
     }
-    sdlplatform::ForgetTexture(texture.id);
+    sdlplatform::DrawPendingAndForgetEarlierFrames();
     SDL_DestroyTexture(sdlTexture);
     Platform().video.textures[texture.id - 1] = nullptr;
 }

@@ -21,7 +21,7 @@ struct PlatformState {
     bool hiddenSinceLastFrame = false;
 };
 
-PlatformState &Platform();
+PlatformState &BrowserLayer();
 
 // Gives the browser's listeners the game's key list (web_input.cpp).
 void HandOverGameKeys();

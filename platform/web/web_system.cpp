@@ -1,5 +1,5 @@
 // Window, frame timing and random numbers in the browser. The
-// frames themselves are driven by the browser (web_main.cpp): EndDrawing only
+// frames themselves are driven by the browser (web_host.cpp): EndDrawing only
 // closes the frame, it never waits.
 #include <emscripten/emscripten.h>
 
@@ -7,7 +7,7 @@
 #include "platform_common.h"
 #include "web_platform.h"
 
-using webplatform::Platform;
+using webplatform::BrowserLayer;
 
 namespace {
 
@@ -25,7 +25,7 @@ EM_JS(void, SetPageIcon, (const unsigned char *pixels, int width, int height), {
 
 namespace webplatform {
 
-PlatformState &Platform() {
+PlatformState &BrowserLayer() {
     static PlatformState state;
     return state;
 }
@@ -46,7 +46,7 @@ std::string BrowserAssetPath(const char *fileName) {
 // ---- raylib.h ------------------------------------------------------------------
 
 void InitWindow(int width, int height, const char *title) {
-    auto &state = Platform();
+    auto &state = BrowserLayer();
     if (state.windowOpen) {
         return;
     }
@@ -59,28 +59,28 @@ void InitWindow(int width, int height, const char *title) {
 
 // The canvas is part of the page, so opening it cannot fail.
 bool IsWindowReady(void) {
-    return Platform().windowOpen;
+    return BrowserLayer().windowOpen;
 }
 
 bool WindowShouldClose(void) {
-    return !Platform().windowOpen || WasExitKeyPressed();
+    return !BrowserLayer().windowOpen || WasExitKeyPressed();
 }
 
 void CloseWindow(void) {
     if (IsAudioDeviceReady()) {
         CloseAudioDevice();
     }
-    Platform() = webplatform::PlatformState{};
+    BrowserLayer() = webplatform::PlatformState{};
     ResetInput();
 }
 
 // The browser calls the frames; the rate decides what each frame reports.
 void SetTargetFPS(int fps) {
-    Platform().targetFps = fps > 0 ? fps : webplatform::DEFAULT_FPS;
+    BrowserLayer().targetFps = fps > 0 ? fps : webplatform::DEFAULT_FPS;
 }
 
 float GetFrameTime(void) {
-    return Platform().frameTime;
+    return BrowserLayer().frameTime;
 }
 
 void BeginDrawing(void) {}
@@ -89,7 +89,7 @@ void BeginDrawing(void) {}
 // frame lasts exactly one period: the frame driver runs 60 of them a second
 // whatever the display does.
 void EndDrawing(void) {
-    auto &state = Platform();
+    auto &state = BrowserLayer();
     webplatform::PresentFrame();
     state.frameTime = 1.0f / static_cast<float>(state.targetFps);
     EndInputFrame();

@@ -233,7 +233,7 @@ void DrawText(const char *text, int posX, int posY, int fontSize, Color color) {
 // drawn as the placeholder checkerboard, as on the desktop.
 Texture2D LoadTexture(const char *fileName) {
     Texture2D texture{};
-    if (fileName == nullptr || !webplatform::Platform().windowOpen) {
+    if (fileName == nullptr || !webplatform::BrowserLayer().windowOpen) {
         return texture;
     }
     const std::string path = webplatform::BrowserAssetPath(fileName);

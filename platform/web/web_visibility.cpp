@@ -9,10 +9,10 @@
 #include "raylib.h"
 #include "web_platform.h"
 
-using webplatform::Platform;
+using webplatform::BrowserLayer;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebSetPageShown(bool shown) {
-    auto &state = Platform();
+    auto &state = BrowserLayer();
     state.pageShown = shown;
     if (!shown) {
         state.hiddenSinceLastFrame = true;
@@ -22,7 +22,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebSetPageShown(bool shown) {
 namespace webplatform {
 
 void NoteFrameSeen() {
-    auto &state = Platform();
+    auto &state = BrowserLayer();
     if (state.pageShown) {
         state.hiddenSinceLastFrame = false;
     }
@@ -31,9 +31,9 @@ void NoteFrameSeen() {
 }  // namespace webplatform
 
 bool IsWindowFocused(void) {
-    return Platform().pageShown && !Platform().hiddenSinceLastFrame;
+    return BrowserLayer().pageShown && !BrowserLayer().hiddenSinceLastFrame;
 }
 
 bool IsWindowMinimized(void) {
-    return !Platform().pageShown;
+    return !BrowserLayer().pageShown;
 }

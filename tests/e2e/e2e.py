@@ -701,6 +701,42 @@ def save_killed(args):
     return None
 
 
+def click_flood(args):
+    """Thousands of clicks a second on the board (xdotool's fastest): the game
+    keeps reading them, the snake keeps moving through the flood, and a key
+    pressed in the middle of it still pauses the game."""
+    run = Run(args)
+    run.sandbox.install_assets(args.assets)
+    game = run.start(seed=OPEN_ROW_SEED)
+    background = background_of(args, 1)
+    wait_for_menu(game)
+    first = start_level(game, 1, background)
+    game.hover(500, 200)  # over the board, where a click does nothing
+    before = game.display.user_time(game.window)
+    flood = subprocess.Popen(["xdotool", "click", "--repeat", "1000000", "--delay", "0", "1"],
+                             env=game.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
+    try:
+        game.wait_until(lambda: True if game.display.user_time(game.window) not in (None, before)
+                        else None, "the game reading the flood's clicks")
+        log("the flood of clicks has begun")
+        head = wait_for_snake_to_move(game, first, "the snake moving during the flood")
+        later = wait_for_snake_to_move(game, head, "the snake moving on during the flood")
+        check(flood.poll() is None, "the flood ended before the snake was seen moving through it")
+        log("the snake moved from x=%d to x=%d and x=%d while the clicks poured in"
+            % (first, head, later))
+        game.keys("p")
+        wait_for_pause_screen(game)
+        check(flood.poll() is None, "the flood ended before P was seen to pause the game")
+        log("P pressed during the flood paused the game")
+    finally:
+        flood.kill()
+        flood.wait()
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape after the flood")
+    return run
+
+
 SCENARIOS = {
     "menu_locks_0": lambda a: menu_locks(a, "0"),
     "menu_locks_350": lambda a: menu_locks(a, "350"),
@@ -721,6 +757,7 @@ SCENARIOS = {
     "audio_unavailable": lambda a: bad_assets(a, "intact", {"SDL_AUDIODRIVER": "no-such-driver"}),
     "read_only_directory": read_only_directory,
     "save_killed": save_killed,
+    "click_flood": click_flood,
 }
 
 

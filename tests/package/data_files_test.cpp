@@ -13,6 +13,7 @@
 #include <string>
 
 #include "coilrush.h"
+#include "game_host.h"
 #include "high_score.h"
 #include "scripted_platform.h"
 
@@ -96,8 +97,11 @@ class DataFilesTest : public ::testing::Test {
     std::string InstalledData() const { return ProgramFolder() + "../share/coilrush/"; }
     std::string WorkingFolder() const { return Path("cwd") + "/"; }
 
+    // With the player's data folder the platform finds for these values.
     GameDataLayout Choose(const char *xdgDataHome, const char *home) const {
-        return ChooseGameDataLayout(ProgramFolder().c_str(), xdgDataHome, home);
+        const ScopedEnvironment xdg("XDG_DATA_HOME", xdgDataHome);
+        const ScopedEnvironment homeFolder("HOME", home);
+        return ChooseGameDataLayout(ProgramFolder().c_str(), GetPlayerDataDirectory());
     }
 
     fs::path root;

@@ -179,15 +179,22 @@ TEST(DisplayChoice, DriversFollowTheDisplaysThatAreSet) {
     }
 }
 
-TEST(DisplayChoice, OnlyHeadlessDriversRunWithoutADisplay) {
+TEST(DisplayChoice, OnlyX11AndWaylandNeedADisplayVariable) {
     const struct {
         const char *requested;
+        const char *system;
         bool needsDisplay;
-    } table[] = {{nullptr, true},   {"", true},       {"x11", true},       {"X11", true},
-                 {"wayland", true}, {"dummy", false}, {"offscreen", false}};
+    } table[] = {
+        {nullptr, "x11", true},    {"", "x11", true},           {nullptr, "wayland", true},
+        {"x11", "x11", true},      {"X11", "x11", true},        {"wayland", "x11", true},
+        {"dummy", "x11", false},   {"offscreen", "x11", false}, {nullptr, "windows", false},
+        {nullptr, "cocoa", false}, {"", "cocoa", false},        {"x11", "cocoa", true},
+        {nullptr, nullptr, false},
+    };
     for (const auto &row : table) {
-        EXPECT_EQ(sdlplatform::DriverNeedsDisplay(row.requested), row.needsDisplay)
-            << (row.requested ? row.requested : "(unset)");
+        EXPECT_EQ(sdlplatform::DriverNeedsDisplay(row.requested, row.system), row.needsDisplay)
+            << (row.requested ? row.requested : "(unset)") << " on "
+            << (row.system ? row.system : "(none)");
     }
 }
 

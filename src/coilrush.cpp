@@ -109,7 +109,7 @@ bool StartUp(GameState &state, GameAssets &assets) {
         return false;  // a game nobody can see is not started at all
     }
     SetTargetFPS(TARGET_FPS);
-    srand(RandomSeed(std::getenv(SEED_VARIABLE), time(nullptr)));
+    SetRandomSeed(RandomSeed(std::getenv(SEED_VARIABLE), time(nullptr)));
     InitAudioDevice();
     LoadSounds(assets);
     LoadHighScore(BestScorePath());

@@ -1,6 +1,6 @@
 // Pieces of the raylib-style API that do not depend on a window: the pixel
 // font and its text measurement, formatted text, the rectangle tests, the
-// rand()-based random integers and the picture drawn for a missing one. The
+// seeded random integers and the picture drawn for a missing one. The
 // SDL2 layer, the browser layer and the scripted twin build on these, so text
 // is measured the same way wherever the game runs.
 #ifndef COILRUSH_PLATFORM_COMMON_H
@@ -125,9 +125,11 @@ Vector2 WindowToBoard(const BoardPlacement &placement, int boardSize, float x, f
 
 // ---- Random numbers --------------------------------------------------------
 
-// A whole number from min to max, both included, drawn from rand() so that
-// srand() seeds it. Bounds given the wrong way round are swapped. Ranges wider
-// than RAND_MAX combine two draws.
-int RandomValueFromRand(int min, int max);
+// The game's own generator (PCG32), seeded by raylib's SetRandomSeed, which
+// this file pair defines: nothing else that calls the C library's rand()
+// can change the numbers a seed gives. DrawRandomValue returns a whole number
+// from min to max, both included, from one draw; bounds given the wrong way
+// round are swapped.
+int DrawRandomValue(int min, int max);
 
 #endif

@@ -245,7 +245,8 @@ Vector2 GetTouchPosition(int index);  // in the game's own window coordinates
 
 bool CheckCollisionRecs(Rectangle rec1, Rectangle rec2);  // overlap with positive area
 bool CheckCollisionPointRec(Vector2 point, Rectangle rec);
-int GetRandomValue(int min, int max);  // both bounds included; draws from rand()
+int GetRandomValue(int min, int max);  // both bounds included
+void SetRandomSeed(unsigned int seed);  // the same seed gives the same values
 
 // ---- Pictures --------------------------------------------------------------
 

@@ -632,7 +632,7 @@ int GetRandomValue(int min, int max) {
         result = machine.queuedRandomValues.front();
         machine.queuedRandomValues.pop_front();
     } else {
-        result = RandomValueFromRand(min, max);
+        result = DrawRandomValue(min, max);
     }
     if (machine.recording) {
         machine.randomCalls.push_back({min, max, result});

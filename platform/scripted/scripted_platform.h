@@ -98,7 +98,7 @@ void QueueClose();
 void SetCurrentInput(const FrameInput &input);
 
 // GetRandomValue returns these values first, in order, and falls back to
-// rand() once they are used up. Every call is recorded.
+// the seeded generator once they are used up. Every call is recorded.
 void QueueRandomValues(const std::vector<int> &values);
 const std::vector<RandomCall> &RandomCalls();
 

@@ -1,14 +1,28 @@
 // Sounds and the music stream over SDL2_mixer. Every call is harmless when
 // the device could not be opened or the file could not be loaded: an empty
 // Sound or Music simply plays nothing.
+//
+// The device is opened on a thread of its own, since a sound server can keep
+// that waiting for half a minute: the game draws and answers meanwhile.
+// Sounds and music asked for before the device is open are checked and
+// opened at once and decoded by that thread once it is; a sound played
+// before then is not heard, and music asked for starts as soon as the
+// device is open.
 
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "sdl_asset_files.h"
+#include "sdl_audio_start.h"
 #include "sdl_environment.h"
 #include "sdl_platform.h"
 
@@ -26,7 +40,32 @@ constexpr int MIXER_CHUNK_SIZE = 1024;
 // a long chunk lets it sleep.
 constexpr int SILENT_CHUNK_SIZE = 8192;
 
+// How long closing the device waits for one that is still opening.
+constexpr std::chrono::milliseconds CLOSE_PATIENCE{1000};
+
 Mix_Music *currentMusic = nullptr;  // the stream PlayMusicStream last started
+
+// What the opening thread and the frame loop share. The thread alone calls
+// SDL's audio and the mixer until it has finished; from then on the frame
+// loop alone does.
+struct AudioStart {
+    std::mutex mutex;
+    std::condition_variable finished;     // told when running turns false
+    bool running = false;                 // the thread has not finished
+    bool abandoned = false;               // the device was closed before it opened
+    bool outcomeTaken = true;             // the frame loop has taken over what it opened
+    bool opened = false;                  // the mixer is open
+    bool silent = false;                  // on SDL's silent driver
+    std::vector<rAudioBuffer *> waiting;  // sounds and music to decode once open
+    rAudioBuffer *musicWanted = nullptr;  // PlayMusicStream asked before it opened
+};
+
+// Never freed: a thread given up on at shutdown may still finish after the
+// game has ended.
+AudioStart &Start() {
+    static auto *start = new AudioStart;
+    return *start;
+}
 
 bool IsSilentDriver() {
     const char *driver = SDL_GetCurrentAudioDriver();
@@ -134,23 +173,18 @@ bool IsSoundOnItsChannel(const rAudioBuffer &buffer) {
            Mix_GetChunk(buffer.channel) == buffer.chunk;
 }
 
-}  // namespace
-
-void InitAudioDevice(void) {
-    auto &audio = Platform().audio;
-    if (audio.ready) {
-        return;
-    }
-    sdlplatform::PrepareForServerConnections();
+// Opens the mixer on the best output there is; whether it did, and on the
+// silent driver or not, goes to the start record.
+void OpenAudioDevice(AudioStart &start) {
     std::string whySilent;
     if (!StartAudioOutput(whySilent)) {
         return;
     }
     Mix_Init(MIX_INIT_MP3);
     if (OpenMixer()) {
-        audio.ready = true;
-        audio.usingDummyDriver = IsSilentDriver();
-        if (audio.usingDummyDriver) {
+        start.opened = true;
+        start.silent = IsSilentDriver();
+        if (start.silent) {
             sdlplatform::ReportSoundOff(whySilent.empty() ? "SDL_AUDIODRIVER asks for silence"
                                                           : whySilent);
         }
@@ -161,24 +195,19 @@ void InitAudioDevice(void) {
     const char *driver = SDL_GetCurrentAudioDriver();
     const std::string openError =
         std::string(driver != nullptr ? driver : "audio") + ": " + Mix_GetError();
-    audio.usingDummyDriver = true;
     if (OpenDummyMixer()) {
         sdlplatform::ReportSoundOff(openError);
-        audio.ready = true;
+        start.opened = true;
+        start.silent = true;
         return;
     }
     sdlplatform::ReportSoundOff(openError + "; the silent driver failed too: " + Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    audio.usingDummyDriver = false;
 }
 
-void CloseAudioDevice(void) {
-    auto &audio = Platform().audio;
-    if (!audio.ready) {
-        return;
-    }
+void CloseMixer() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     currentMusic = nullptr;
@@ -186,19 +215,249 @@ void CloseAudioDevice(void) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // back to SDL_AUDIODRIVER or SDL's own choice
+}
+
+void LogLoadFailure(const char *what, const std::string &fileName, const char *error) {
+    SDL_Log("%s %s: %s", what, sdlplatform::AbsolutePath(fileName.c_str()).c_str(), error);
+}
+
+// Decodes the buffer's open file (the stream is closed either way).
+void DecodeWaitingFile(rAudioBuffer &buffer, bool deviceOpen) {
+    const std::string &fileName = buffer.fileName;
+    SDL_RWops *file = buffer.waitingFile;
+    buffer.waitingFile = nullptr;
+    if (!deviceOpen) {
+        SDL_RWclose(file);
+        return;
+    }
+    if (buffer.looping) {
+        buffer.music = Mix_LoadMUS_RW(file, 1);
+        if (buffer.music == nullptr) {
+            LogLoadFailure("LoadMusicStream", fileName, Mix_GetError());
+        }
+    } else {
+        buffer.chunk = Mix_LoadWAV_RW(file, 1);
+        if (buffer.chunk == nullptr) {
+            LogLoadFailure("LoadSound", fileName, Mix_GetError());
+        }
+    }
+}
+
+void FreeMixerData(rAudioBuffer &buffer) {
+    if (buffer.chunk != nullptr) {
+        Mix_FreeChunk(buffer.chunk);  // halts any channel still playing it
+        buffer.chunk = nullptr;
+    }
+    if (buffer.music != nullptr) {
+        if (currentMusic == buffer.music) {
+            Mix_HaltMusic();
+            currentMusic = nullptr;
+        }
+        Mix_FreeMusic(buffer.music);
+        buffer.music = nullptr;
+    }
+}
+
+// The last step of the thread, with the start's lock held: what the game
+// asked for meanwhile is done now.
+void FinishStart(AudioStart &start, std::vector<rAudioBuffer *> &decoded) {
+    for (rAudioBuffer *buffer : decoded) {
+        if (buffer->unloaded || start.abandoned) {
+            FreeMixerData(*buffer);
+        } else if (buffer->chunk != nullptr) {
+            Mix_VolumeChunk(buffer->chunk, buffer->volume);
+        }
+        if (buffer->unloaded) {
+            delete buffer;
+        }
+    }
+    rAudioBuffer *music = start.musicWanted;
+    start.musicWanted = nullptr;
+    if (start.abandoned) {
+        if (start.opened) {
+            CloseMixer();
+        }
+        start.opened = false;
+        return;
+    }
+    const bool wanted = music != nullptr && !music->unloaded && music->music != nullptr;
+    if (start.opened && wanted && Mix_PlayMusic(music->music, music->looping ? -1 : 0) == 0) {
+        currentMusic = music->music;
+        if (start.silent) {
+            Mix_PauseMusic();
+        }
+    }
+}
+
+// The thread: open the device, then decode whatever the game has asked for,
+// until nothing more waits.
+void RunAudioStart() {
+    AudioStart &start = Start();
+    OpenAudioDevice(start);
+    std::vector<rAudioBuffer *> decoded;
+    std::unique_lock<std::mutex> lock(start.mutex);
+    while (!start.waiting.empty()) {
+        rAudioBuffer *buffer = start.waiting.front();
+        start.waiting.erase(start.waiting.begin());
+        const bool deviceOpen = start.opened && !start.abandoned;
+        lock.unlock();
+        DecodeWaitingFile(*buffer, deviceOpen);
+        decoded.push_back(buffer);
+        lock.lock();
+    }
+    FinishStart(start, decoded);
+    start.running = false;
+    start.finished.notify_all();
+}
+
+void ApplyMasterVolume() {
+    const int level = MixerVolume(Platform().masterVolume);
+    Mix_MasterVolume(level);
+    Mix_VolumeMusic(level);
+}
+
+// True while the thread still runs, with the start's lock held in `lock` so
+// that the caller can leave it a wish. Otherwise the outcome is taken over
+// (once) and the lock is not held.
+bool StillOpening(std::unique_lock<std::mutex> &lock) {
+    AudioStart &start = Start();
+    lock = std::unique_lock<std::mutex>(start.mutex);
+    if (start.running) {
+        return true;
+    }
+    if (!start.outcomeTaken) {
+        start.outcomeTaken = true;
+        auto &audio = Platform().audio;
+        audio.ready = start.opened;
+        audio.usingDummyDriver = start.silent;
+        if (audio.ready) {
+            ApplyMasterVolume();
+        }
+    }
+    lock.unlock();
+    return false;
+}
+
+bool IsDeviceOpen() {
+    std::unique_lock<std::mutex> lock;
+    return !StillOpening(lock) && Platform().audio.ready;
+}
+
+// The file checked and opened now, so that a missing or refused one is
+// reported at once; decoded now when the device is open (decodedNow), else
+// later by the thread, which owns the buffer's contents until it finishes.
+rAudioBuffer *OpenSoundFile(const char *fileName, bool isMusic, bool &decodedNow) {
+    decodedNow = false;
+    const char *what = isMusic ? "LoadMusicStream" : "LoadSound";
+    std::unique_lock<std::mutex> lock;
+    const bool opening = StillOpening(lock);
+    if (fileName == nullptr || (!opening && !Platform().audio.ready)) {
+        return nullptr;
+    }
+    SDL_RWops *file = sdlplatform::OpenCheckedAsset(
+        fileName, isMusic ? AssetKind::MUSIC : AssetKind::SOUND_EFFECT);
+    if (file == nullptr) {
+        LogLoadFailure(what, fileName, SDL_GetError());
+        return nullptr;
+    }
+    auto *buffer = new rAudioBuffer{};
+    buffer->looping = isMusic;
+    buffer->waitingFile = file;
+    buffer->fileName = fileName;
+    if (opening) {
+        Start().waiting.push_back(buffer);
+        return buffer;
+    }
+    DecodeWaitingFile(*buffer, true);
+    if (buffer->chunk == nullptr && buffer->music == nullptr) {
+        delete buffer;
+        return nullptr;
+    }
+    decodedNow = true;
+    return buffer;
+}
+
+}  // namespace
+
+namespace sdlplatform {
+
+bool IsAudioDeviceOpening() {
+    std::unique_lock<std::mutex> lock;
+    return StillOpening(lock);
+}
+
+}  // namespace sdlplatform
+
+// Returns at once: the device opens on its own thread (see the top of the
+// file). A device closed before it opened is not opened again while that
+// thread still waits.
+void InitAudioDevice(void) {
+    auto &audio = Platform().audio;
+    AudioStart &start = Start();
+    {
+        std::unique_lock<std::mutex> lock;
+        if (StillOpening(lock)) {
+            if (start.abandoned) {
+                lock.unlock();
+                sdlplatform::ReportSoundOff("the sound device closed before is still opening");
+            }
+            return;
+        }
+    }
+    if (audio.ready) {
+        return;
+    }
+    sdlplatform::PrepareForServerConnections();
+    {
+        const std::lock_guard<std::mutex> lock(start.mutex);
+        start.running = true;
+        start.abandoned = false;
+        start.outcomeTaken = false;
+        start.opened = false;
+        start.silent = false;
+    }
+    try {
+        std::thread(RunAudioStart).detach();
+    } catch (const std::system_error &) {
+        RunAudioStart();  // no thread to be had: open it here, however long that takes
+    }
+}
+
+// A device still opening gets a moment to finish (a quick driver is then
+// closed properly) and is otherwise left to its thread, which closes it once
+// it opens: shutting down never waits long for a sound server.
+void CloseAudioDevice(void) {
+    auto &audio = Platform().audio;
+    {
+        AudioStart &start = Start();
+        std::unique_lock<std::mutex> lock(start.mutex);
+        start.finished.wait_for(lock, CLOSE_PATIENCE, [&start] { return !start.running; });
+    }
+    {
+        std::unique_lock<std::mutex> lock;
+        if (StillOpening(lock)) {
+            Start().abandoned = true;
+            audio = sdlplatform::AudioState{};
+            return;
+        }
+    }
+    if (!audio.ready) {
+        return;
+    }
+    CloseMixer();
     audio = sdlplatform::AudioState{};
 }
 
 bool IsAudioDeviceReady(void) {
-    return Platform().audio.ready;
+    return IsDeviceOpen();
 }
 
-// Sounds and music both: the music goes on playing, unheard at 0.
+// Sounds and music both: the music goes on playing, unheard at 0. A device
+// still opening takes the level once it is open.
 void SetMasterVolume(float volume) {
     Platform().masterVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-    if (Platform().audio.ready) {
-        Mix_MasterVolume(MixerVolume(volume));
-        Mix_VolumeMusic(MixerVolume(volume));
+    if (IsDeviceOpen()) {
+        ApplyMasterVolume();
     }
 }
 
@@ -208,17 +467,16 @@ float GetMasterVolume(void) {
 
 Sound LoadSound(const char *fileName) {
     Sound sound{};
-    if (!Platform().audio.ready || fileName == nullptr) {
+    bool decodedNow = false;
+    rAudioBuffer *buffer = OpenSoundFile(fileName, false, decodedNow);
+    if (buffer == nullptr) {
         return sound;
     }
-    Mix_Chunk *chunk = Mix_LoadWAV(fileName);
-    if (chunk == nullptr) {
-        SDL_Log("LoadSound %s: %s", sdlplatform::AbsolutePath(fileName).c_str(), Mix_GetError());
-        return sound;
+    sound.stream.buffer = buffer;
+    if (decodedNow) {
+        FillStreamFormat(sound.stream);
+        sound.frameCount = FramesInChunk(buffer->chunk);
     }
-    sound.stream.buffer = new rAudioBuffer{chunk, nullptr, -1, false};
-    FillStreamFormat(sound.stream);
-    sound.frameCount = FramesInChunk(chunk);
     return sound;
 }
 
@@ -227,22 +485,32 @@ void UnloadSound(Sound sound) {
     if (buffer == nullptr) {
         return;
     }
-    if (buffer->chunk != nullptr) {
-        Mix_FreeChunk(buffer->chunk);  // halts any channel still playing it
+    std::unique_lock<std::mutex> lock;
+    if (StillOpening(lock)) {
+        buffer->unloaded = true;  // the thread lets go of it
+        return;
     }
+    FreeMixerData(*buffer);
     delete buffer;
 }
 
 void SetSoundVolume(Sound sound, float volume) {
-    if (sound.stream.buffer != nullptr && sound.stream.buffer->chunk != nullptr) {
-        Mix_VolumeChunk(sound.stream.buffer->chunk, MixerVolume(volume));
+    rAudioBuffer *buffer = sound.stream.buffer;
+    if (buffer == nullptr) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock;
+    const bool opening = StillOpening(lock);
+    buffer->volume = MixerVolume(volume);  // under the lock while the thread may read it
+    if (!opening && buffer->chunk != nullptr) {
+        Mix_VolumeChunk(buffer->chunk, buffer->volume);
     }
 }
 
 // A sound has one voice: playing it again while it plays starts it over.
 void PlaySound(Sound sound) {
     rAudioBuffer *buffer = sound.stream.buffer;
-    if (!Platform().audio.ready || buffer == nullptr || buffer->chunk == nullptr) {
+    if (buffer == nullptr || !IsDeviceOpen() || buffer->chunk == nullptr) {
         return;
     }
     const int channel = IsSoundOnItsChannel(*buffer) ? buffer->channel : -1;
@@ -251,29 +519,26 @@ void PlaySound(Sound sound) {
 
 bool IsSoundPlaying(Sound sound) {
     const rAudioBuffer *buffer = sound.stream.buffer;
-    return Platform().audio.ready && buffer != nullptr && buffer->chunk != nullptr &&
+    return buffer != nullptr && IsDeviceOpen() && buffer->chunk != nullptr &&
            IsSoundOnItsChannel(*buffer);
 }
 
 Music LoadMusicStream(const char *fileName) {
     Music music{};
-    if (!Platform().audio.ready || fileName == nullptr) {
+    bool decodedNow = false;
+    rAudioBuffer *buffer = OpenSoundFile(fileName, true, decodedNow);
+    if (buffer == nullptr) {
         return music;
     }
-    Mix_Music *mixMusic = Mix_LoadMUS(fileName);
-    if (mixMusic == nullptr) {
-        SDL_Log("LoadMusicStream %s: %s", sdlplatform::AbsolutePath(fileName).c_str(),
-                Mix_GetError());
-        return music;
-    }
-    auto *buffer = new rAudioBuffer{nullptr, mixMusic, -1, true};
     music.stream.buffer = buffer;
     music.ctxData = buffer;
     music.looping = true;
-    FillStreamFormat(music.stream);
-    const double seconds = Mix_MusicDuration(mixMusic);
-    if (seconds > 0.0) {
-        music.frameCount = static_cast<unsigned int>(seconds * music.stream.sampleRate);
+    if (decodedNow) {
+        FillStreamFormat(music.stream);
+        const double seconds = Mix_MusicDuration(buffer->music);
+        if (seconds > 0.0) {
+            music.frameCount = static_cast<unsigned int>(seconds * music.stream.sampleRate);
+        }
     }
     return music;
 }
@@ -283,24 +548,32 @@ void UnloadMusicStream(Music music) {
     if (buffer == nullptr) {
         return;
     }
-    if (buffer->music != nullptr) {
-        if (currentMusic == buffer->music) {
-            Mix_HaltMusic();
-            currentMusic = nullptr;
-        }
-        Mix_FreeMusic(buffer->music);
+    std::unique_lock<std::mutex> lock;
+    if (StillOpening(lock)) {
+        buffer->unloaded = true;  // the thread lets go of it
+        return;
     }
+    FreeMixerData(*buffer);
     delete buffer;
 }
 
 // Starting the stream that already plays leaves it playing where it is.
 // With the silent driver nobody can hear the music, so it is started and held
 // paused: the mixer's thread then decodes no MP3 for nothing, while the game
-// still finds its music playing.
+// still finds its music playing. Asked for before the device is open, it
+// starts once the device is.
 void PlayMusicStream(Music music) {
-    const auto *buffer = static_cast<const rAudioBuffer *>(music.ctxData);
+    auto *buffer = static_cast<rAudioBuffer *>(music.ctxData);
+    if (buffer == nullptr) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock;
+    if (StillOpening(lock)) {
+        Start().musicWanted = buffer;
+        return;
+    }
     const auto &audio = Platform().audio;
-    if (!audio.ready || buffer == nullptr || buffer->music == nullptr) {
+    if (!audio.ready || buffer->music == nullptr) {
         return;
     }
     if (currentMusic == buffer->music && Mix_PlayingMusic() != 0) {
@@ -317,13 +590,18 @@ void PlayMusicStream(Music music) {
     }
 }
 
-// SDL_mixer feeds the device from its own callback; nothing to do per frame.
-void UpdateMusicStream(Music) {}
+// SDL_mixer feeds the device from its own callback; each frame only looks
+// whether the device has opened meanwhile.
+void UpdateMusicStream(Music) {
+    IsDeviceOpen();
+}
 
 bool IsMusicStreamPlaying(Music music) {
     const auto *buffer = static_cast<const rAudioBuffer *>(music.ctxData);
+    if (buffer == nullptr || !IsDeviceOpen()) {
+        return false;
+    }
     const auto &audio = Platform().audio;
-    return audio.ready && buffer != nullptr && buffer->music != nullptr &&
-           currentMusic == buffer->music && Mix_PlayingMusic() != 0 &&
+    return buffer->music != nullptr && currentMusic == buffer->music && Mix_PlayingMusic() != 0 &&
            (Mix_PausedMusic() == 0 || audio.usingDummyDriver);
 }

@@ -18,6 +18,7 @@
 
 #include "platform_common.h"
 #include "raylib.h"
+#include "sdl_session_bus.h"
 
 namespace sdlplatform {
 
@@ -145,6 +146,8 @@ void IgnoreBrokenPipes() {
 void PrepareForServerConnections() {
     MakeStandardDescriptorsValid();
     IgnoreBrokenPipes();
+    static const bool busGreeted = (SkipSessionBusThatDoesNotAnswer(), true);
+    static_cast<void>(busGreeted);
 }
 
 // X first: it is what the game is tested on, and a Wayland desktop usually

@@ -25,8 +25,9 @@ void MakeStandardDescriptorsValid();
 // death. A handler the embedding program set is left alone.
 void IgnoreBrokenPipes();
 
-// Both of the above: run first by InitWindow and InitAudioDevice, before
-// either opens its connection to a display or sound server.
+// Both of the above, and (once) a session bus that does not answer left
+// out (sdl_session_bus.h): run first by InitWindow and InitAudioDevice,
+// before either opens its connection to a display or sound server.
 void PrepareForServerConnections();
 
 // ---- Display ----------------------------------------------------------------

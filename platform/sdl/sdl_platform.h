@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "frame_pacer.h"
@@ -21,6 +22,12 @@ struct rAudioBuffer {
     Mix_Music *music = nullptr;
     int channel = -1;  // mixer channel the sound last started on
     bool looping = true;
+    // A file loaded while the sound device is still opening waits here, open
+    // and checked, for the device (see sdl_audio.cpp).
+    SDL_RWops *waitingFile = nullptr;
+    std::string fileName;  // for messages
+    int volume = MIX_MAX_VOLUME;
+    bool unloaded = false;  // the game let go of it before the device opened
 };
 
 namespace sdlplatform {

@@ -161,9 +161,7 @@ bool WindowShouldClose(void) {
 
 void CloseWindow(void) {
     auto &state = Platform();
-    if (state.audio.ready) {
-        CloseAudioDevice();
-    }
+    CloseAudioDevice();  // harmless when closed; never waits for a device still opening
     sdlplatform::DestroyAllTextures();
     if (state.video.frameTarget != nullptr) {
         SDL_DestroyTexture(state.video.frameTarget);
@@ -212,5 +210,5 @@ void EndDrawing(void) {
 }
 
 int GetRandomValue(int min, int max) {
-    return RandomValueFromRand(min, max);
+    return DrawRandomValue(min, max);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform_common.h"
+#include "sdl_asset_files.h"
 #include "sdl_environment.h"
 #include "sdl_platform.h"
 
@@ -201,7 +202,7 @@ Texture2D LoadTexture(const char *fileName) {
     if (renderer == nullptr || fileName == nullptr) {
         return texture;
     }
-    SDL_Texture *sdlTexture = IMG_LoadTexture(renderer, fileName);
+    SDL_Texture *sdlTexture = sdlplatform::LoadCheckedTexture(renderer, fileName);
     if (sdlTexture == nullptr) {
         // Drawn as a checkerboard instead, so nothing on the board is invisible.
         SDL_Log("LoadTexture %s: %s; drawing a placeholder",

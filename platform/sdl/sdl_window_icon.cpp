@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sdl_asset_files.h"
 #include "sdl_environment.h"
 #include "sdl_platform.h"
 
@@ -50,7 +51,7 @@ Image LoadImage(const char *fileName) {
     if (fileName == nullptr) {
         return image;
     }
-    SDL_Surface *loaded = IMG_Load(fileName);
+    SDL_Surface *loaded = sdlplatform::LoadCheckedSurface(fileName);
     if (loaded == nullptr) {
         SDL_Log("LoadImage %s: %s", sdlplatform::AbsolutePath(fileName).c_str(), SDL_GetError());
         return image;

@@ -48,12 +48,43 @@ var CoilrushLoading = {
   fetchBytes: function(path) {
     return fetch(path).then(function(response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
+      var declared = response.headers.get('Content-Length');
+      if (declared !== null) CoilrushLoading.checkAssetBytes(path, Number(declared));
       return response.arrayBuffer();
+    }).then(function(bytes) {
+      CoilrushLoading.checkAssetBytes(path, bytes.byteLength);
+      return bytes;
     });
+  },
+
+  // The desktop's limits (asset_limits.h), checked before the browser
+  // decodes anything: pictures by their size and their PNG header, sounds
+  // (all decoded whole here) by the music's size limit. A refused file
+  // fails to load, as a missing one does.
+  checkAssetBytes: function(path, count) {
+    var limit = path.endsWith('.png') ? COILRUSH_ASSET_LIMITS.PICTURE_MAX_BYTES
+                                      : COILRUSH_ASSET_LIMITS.MUSIC_MAX_BYTES;
+    if (count > limit) {
+      throw new Error('refused: ' + count + ' bytes, more than the ' + limit + ' the game takes');
+    }
+  },
+
+  checkPngHeader: function(bytes) {
+    var start = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52];
+    var isPng = bytes.length >= 24 && start.every(function(value, i) { return bytes[i] === value; });
+    if (!isPng) throw new Error('refused: not a PNG file');
+    var view = new DataView(bytes.buffer, bytes.byteOffset, 24);
+    var width = view.getUint32(16), height = view.getUint32(20);
+    var side = COILRUSH_ASSET_LIMITS.PICTURE_MAX_SIDE;
+    if (width === 0 || height === 0 || width > side || height > side) {
+      throw new Error('refused: it declares ' + width + ' x ' + height + ' pixels; the game takes 1 to ' +
+                      side + ' a side');
+    }
   },
 
   fetchPicture: function(path) {
     return CoilrushLoading.fetchBytes(path).then(function(bytes) {
+      CoilrushLoading.checkPngHeader(new Uint8Array(bytes));
       // The file's own bytes, untouched by colour management, as on the desktop.
       return createImageBitmap(new Blob([bytes], {type: 'image/png'}),
                                {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});

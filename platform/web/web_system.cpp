@@ -105,5 +105,5 @@ void SetWindowIcon(Image image) {
 }
 
 int GetRandomValue(int min, int max) {
-    return RandomValueFromRand(min, max);
+    return DrawRandomValue(min, max);
 }

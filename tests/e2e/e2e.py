@@ -41,23 +41,25 @@ from x11 import pixel_value  # noqa: E402
 # places all ten fruits and both skulls again. The snake starts with its head
 # at (500, 500) moving right along the row y = 500, and a 40-pixel item lies
 # in that row when its top is at y = 480 or 500. The seeds below were found
-# by trying seeds against these rules and were checked on screen; a change to
-# the order or number of draws deals other boards, and they must be found
-# again.
+# by coilrush_board_seeds (tests/e2e/board_seeds.cpp), which deals boards with
+# the game's own code, and were checked on screen; CTest runs it on both
+# seeds (board_seed_*), so a change to the order or number of draws that
+# deals other boards fails there first, and `coilrush_board_seeds find`
+# finds new ones.
 
 # No fruit lies in the snake's row, and neither does any of the first 100
 # places a skull takes after start-up: 400 s of play on level 1, and the
 # skulls of levels 3 and 4 draw from the same places. A snake running
 # straight meets nothing, however long the machine takes.
-OPEN_ROW_SEED = 92
+OPEN_ROW_SEED = 80
 
 # No fruit lies in the snake's row, and the skull of every game this seed is
 # asked for lies in it a few steps ahead of the head, so the game ends with 0
 # points without a key being pressed, well before the 4 s of play after which
-# a skull would jump: the first game from the menu meets it at x = 700 (10
-# steps), a second game started from the menu at x = 720 (11 steps), and a
-# game restarted with R after the first one at x = 740 (12 steps).
-SKULL_AHEAD_SEED = 19623502
+# a skull would jump: the first game from the menu meets it at x = 740 (12
+# steps), a second game started from the menu at x = 760 (13 steps), and a
+# game restarted with R after the first one at x = 820 (16 steps).
+SKULL_AHEAD_SEED = 8218135
 
 STEP_PIXELS = 20
 SNAKE_START_X = 500
@@ -538,7 +540,8 @@ def close_on(args, screen):
 
 
 def write_huge_png(path):
-    """A PNG whose header declares 10000 x 10000 pixels, with one row of data.
+    """A PNG whose header declares 30000 x 30000 pixels (3.6 GB once decoded,
+    which crashed the decoder), with one row of data.
 
     The header alone is what makes a picture expensive to a loader that
     believes it, so the file costs nothing to write.
@@ -546,7 +549,7 @@ def write_huge_png(path):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    width = height = 10000
+    width = height = 30000
     row = b"\x00" + b"\xff\x00\x00" * width  # filter byte 0, then red pixels
     with open(path, "wb") as file:
         file.write(b"\x89PNG\r\n\x1a\n")
@@ -572,8 +575,57 @@ def prepare_assets(args, sandbox, variant):
     elif variant == "png_as_mp3":
         for name in mp3s:
             shutil.copyfile(sandbox.path("apple.png"), sandbox.path(name))
-    elif variant == "huge_png":
-        write_huge_png(sandbox.path("map/level1map.png"))  # the picture level 1 draws
+    elif variant in HOSTILE_FILES:
+        name, make, _ = HOSTILE_FILES[variant]
+        os.remove(sandbox.path(name))
+        make(sandbox.path(name))
+
+
+def sparse_gigabyte(path):
+    """1 GiB that takes no disk space."""
+    with open(path, "wb") as file:
+        file.truncate(1 << 30)
+
+
+# Files that would crash the game, fill its memory or stop it if it read
+# them as they are. Each takes the place of one asset; the game must refuse
+# it with one line on stderr that names the file and says why, and start
+# and play within the bounds below all the same.
+HOSTILE_FILES = {
+    # variant: (asset replaced, how the stand-in is made, what the refusal says)
+    "huge_png": ("map/level1map.png", write_huge_png, "30000 x 30000"),
+    "huge_sound": ("soundeffect/cartoonbite.mp3", sparse_gigabyte, "1073741824 bytes"),
+    "sound_is_folder": ("soundeffect/gameover.mp3", os.mkdir, "a folder"),
+    "sound_is_fifo": ("soundeffect/game-music-loop-7.mp3", os.mkfifo, "a named pipe"),
+}
+
+# Generous bounds: on an idle machine the menu shows within a second of exec
+# and the game's peak memory is about 20 MB (several times that under the
+# sanitizers). Without the checks these files cost a minute and a crash,
+# 1 GB of memory, or a game that never starts.
+HOSTILE_START_SECONDS = 20
+HOSTILE_PEAK_MEMORY_MB = 400
+
+
+def peak_memory_mb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise ScenarioFailure("no VmHWM in /proc/%d/status" % pid)
+
+
+def check_hostile_file_refused(run, game, variant):
+    name, _, reason = HOSTILE_FILES[variant]
+    started = time.monotonic() - game.started_at
+    peak = peak_memory_mb(game.process.pid)
+    log("%s as %s: menu %.1f s after exec, peak memory %.1f MB" % (variant, name, started, peak))
+    check(started < HOSTILE_START_SECONDS, "the menu took %.1f s to show" % started)
+    check(peak < HOSTILE_PEAK_MEMORY_MB, "the game's peak memory is %.1f MB" % peak)
+    full_path = os.path.join(os.path.realpath(run.sandbox.cwd), name)
+    said = [line for line in game.log_text().splitlines() if full_path in line]
+    check(len(said) == 1 and reason in said[0],
+          "stderr does not say once that %s was refused (%r):\n%s" % (full_path, reason, game.log_text()))
 
 
 def bad_assets(args, variant, extra_env=None):
@@ -583,6 +635,8 @@ def bad_assets(args, variant, extra_env=None):
     game = run.start(extra_env=extra_env)
     wait_for_menu(game, timeout=30)
     log("menu shown")
+    if variant in HOSTILE_FILES:
+        check_hostile_file_refused(run, game, variant)
     click_button(game, 1)
     first = wait_for_playing(game, None, timeout=30)
     wait_for_snake_to_move(game, first, "the snake moving")
@@ -754,6 +808,9 @@ SCENARIOS = {
     "assets_truncated_png": lambda a: bad_assets(a, "truncated_png"),
     "assets_png_as_mp3": lambda a: bad_assets(a, "png_as_mp3"),
     "assets_huge_png": lambda a: bad_assets(a, "huge_png"),
+    "assets_huge_sound": lambda a: bad_assets(a, "huge_sound"),
+    "assets_sound_is_folder": lambda a: bad_assets(a, "sound_is_folder"),
+    "assets_sound_is_fifo": lambda a: bad_assets(a, "sound_is_fifo"),
     "audio_unavailable": lambda a: bad_assets(a, "intact", {"SDL_AUDIODRIVER": "no-such-driver"}),
     "read_only_directory": read_only_directory,
     "save_killed": save_killed,

@@ -266,6 +266,152 @@ def sound_via_client_conf(args, run):
     expect_clean_exit(game, "Escape with sound on")
 
 
+class SilentSoundServer:
+    """A TCP port on the loopback that takes the game's connection and never
+    answers: a sound server that hangs."""
+
+    def __init__(self, run):
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(4)
+        self.name = "tcp:127.0.0.1:%d" % self.listener.getsockname()[1]
+        self.clients = []
+        run.closers.append(self.close)
+
+    def wait_for_client(self, timeout=30):
+        self.listener.settimeout(timeout)
+        try:
+            client, _ = self.listener.accept()
+        except socket.timeout:
+            raise ScenarioFailure("the game never called the sound server %s" % self.name)
+        self.clients.append(client)  # held open, and never written to
+
+    def close(self):
+        for end in self.clients + [self.listener]:
+            end.close()
+
+
+# The sound library gives up on a server that never answers after about
+# 30 s; the game must have answered everything long before.
+SILENT_SERVER_PATIENCE_SECONDS = 30
+
+
+def sound_server_never_answers(args, run):
+    """With a sound server that takes the connection and never answers, the
+    window shows its menu, starts a game and quits on Escape while the sound
+    device is still waiting for that server."""
+    server = SilentSoundServer(run)
+    run.sandbox.install_assets(args.assets)
+    game = run.start(args, extra_env={"PULSE_SERVER": server.name})
+    server.wait_for_client()
+    log("the game called the sound server %s, which will never answer" % server.name)
+    harness.wait_for_menu(game, timeout=20)
+    log("menu shown %.1f s after exec" % (time.monotonic() - game.started_at))
+    start_level_one(game)
+    log("a game started")
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape while the sound server never answered")
+    ended = time.monotonic() - game.started_at
+    log("exited %.1f s after exec" % ended)
+    if ended < SILENT_SERVER_PATIENCE_SECONDS:
+        check("sound is off" not in game.log_text(),
+              "the game gave up on the sound server before it quit, so this run shows nothing:\n"
+              + game.log_text())
+
+
+def session_bus_never_answers(args, run):
+    """A D-Bus session bus that takes connections and never answers is left
+    out after a moment: the window shows its menu and quits on Escape, and
+    stderr says why the bus was left out."""
+    path = os.path.join(run.sandbox.root, "bus")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(path)
+    listener.listen(8)
+    held = []
+
+    def take_all():
+        while True:
+            try:
+                held.append(listener.accept()[0])
+            except OSError:
+                return
+    threading.Thread(target=take_all, daemon=True).start()
+
+    def close():
+        listener.close()
+        for client in held:
+            client.close()
+    run.closers.append(close)
+    run.sandbox.install_assets(args.assets)
+    game = run.start(args, extra_env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path,
+                                      "SDL_AUDIODRIVER": "dummy"})
+    harness.wait_for_menu(game, timeout=20)
+    log("menu shown %.1f s after exec" % (time.monotonic() - game.started_at))
+    check(held, "the game never called the session bus, so this run shows nothing")
+    check("did not answer" in game.log_text(), "stderr does not say the bus was left out:\n"
+          + game.log_text())
+    game.keys("Escape")
+    expect_clean_exit(game, "Escape with a session bus that never answers")
+
+
+def board_picture(game):
+    """Level 1's board right after the click that started it: every pixel
+    but the snake's row, whose snake is moving."""
+    started = time.monotonic()
+    start_level_one(game)
+    above = game.grab((0, 0, harness.WINDOW_SIZE, 480))
+    below = game.grab((0, 540, harness.WINDOW_SIZE, harness.WINDOW_SIZE))
+    return above.values + below.values, time.monotonic() - started
+
+
+# A skull jumps after 4 s of play; a board grabbed later may show it elsewhere.
+SKULL_STILL_SECONDS = 3.5
+
+
+def same_board_with_sound(args, run):
+    """A seed deals the same board with a sound server as without one, where
+    the sound library, finding no runtime folder and no XDG_RUNTIME_DIR,
+    makes one with names drawn from the C library's rand() as it starts."""
+    server = PulseServer(run)
+    recording = os.path.join(run.sandbox.logs, "out.raw")
+    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
+                              "--channels=2", recording], env=server.client_env(),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
+    run.helpers.append(parec)
+    run.sandbox.install_assets(args.assets)
+    heard = run.start(args, "with-sound", extra_env={"PULSE_SERVER": "unix:" + server.socket})
+    harness.wait_for_menu(heard, timeout=30)
+    heard.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
+                     timeout=30, interval=0.1)
+    with_sound, took = board_picture(heard)
+    heard.keys("Escape")
+    expect_clean_exit(heard, "Escape with sound on")
+
+    home = os.path.join(run.sandbox.root, "fresh-home")
+    os.makedirs(home)
+    nothing_found = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u", "PULSE_RUNTIME_PATH",
+                     "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
+    unheard = run.start(args, "no-server", extra_env={"HOME": home}, run_as=nothing_found)
+    harness.wait_for_menu(unheard, timeout=30)
+    unheard.wait_until(lambda: True if "sound is off" in unheard.log_text() else None,
+                       "the game saying its sound is off", timeout=60, interval=0.1)
+    without_sound, took_unheard = board_picture(unheard)
+    unheard.keys("Escape")
+    expect_clean_exit(unheard, "Escape with no sound server")
+    runtime = os.path.join(home, ".config", "pulse")
+    check(os.path.isdir(runtime) and any(n.endswith("-runtime") for n in os.listdir(runtime)),
+          "the sound library made no runtime folder in the fresh home, so this run shows nothing")
+
+    if max(took, took_unheard) >= SKULL_STILL_SECONDS:
+        raise ScenarioSkipped("a board was grabbed %.1f s after its click: its skull may have jumped"
+                              % max(took, took_unheard))
+    differing = sum(a != b for a, b in zip(with_sound, without_sound))
+    check(differing == 0, "seed %s dealt another board without a sound server: %d pixels differ"
+          % (OPEN_ROW_SEED, differing))
+    log("seed %s dealt the same board with and without a sound server" % OPEN_ROW_SEED)
+
+
 def missing_skull(args, run):
     """A missing skull picture is drawn as the magenta and black placeholder,
     and the log names the full path that was tried."""
@@ -401,6 +547,9 @@ SCENARIOS = {
     "no_display": no_display,
     "sound_via_client_conf": sound_via_client_conf,
     "missing_skull": missing_skull,
+    "sound_server_never_answers": sound_server_never_answers,
+    "same_board_with_sound": same_board_with_sound,
+    "session_bus_never_answers": session_bus_never_answers,
     "display_opens_late": display_opens_late,
     "display_never_opens": display_never_opens,
 }

@@ -253,9 +253,9 @@ TEST_F(SeededStartTest, TheSameSeedDealsTheSameBoardAndAnotherSeedAnother) {
     EXPECT_TRUE(SameDraws(StartUpDraws("1234"), first));
     EXPECT_FALSE(SameDraws(StartUpDraws("1235"), first));
 
-    srand(1234);  // the seed went to the source the draws come from
+    SetRandomSeed(1234);  // the seed went to the generator the draws come from
     for (const scripted::RandomCall &draw : first) {
-        EXPECT_EQ(draw.result, RandomValueFromRand(draw.min, draw.max));
+        EXPECT_EQ(draw.result, DrawRandomValue(draw.min, draw.max));
     }
 }
 

@@ -399,7 +399,7 @@ GameRun PlayGame(bool alwaysPresent) {
     GameAssets assets{};
     StartUp(state, assets);
     UseScriptedFrameClock();
-    srand(20261212u);  // the same board in both runs
+    SetRandomSeed(20261212u);  // the same board in both runs
     SpawnBoardItems(state);
     GameScript script;
     WindowCopy window;

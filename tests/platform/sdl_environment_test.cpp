@@ -5,8 +5,12 @@
 #include "sdl_environment.h"
 
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +23,9 @@
 
 #include "platform_common.h"
 #include "raylib.h"
+#include "sdl_platform.h"
+#include "sdl_session_bus.h"
+#include "sdl_test_support.h"
 
 namespace {
 
@@ -253,7 +260,7 @@ TEST(SoundChoice, WithNothingToReachTheGameStillRunsSilentlyAndSaysWhy) {
         {"SDL_AUDIODRIVER", nullptr}, {"HOME", home.c_str()},    {"XDG_CONFIG_HOME", nullptr},
         {"XDG_RUNTIME_DIR", nullptr}, {"PULSE_SERVER", nullptr}, {"PIPEWIRE_REMOTE", nullptr}};
     LogCapture log;
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     const bool ready = IsAudioDeviceReady();
     const char *driver = SDL_GetCurrentAudioDriver();
     const std::string usedDriver = driver != nullptr ? driver : "";
@@ -264,6 +271,140 @@ TEST(SoundChoice, WithNothingToReachTheGameStillRunsSilentlyAndSaysWhy) {
     EXPECT_EQ(usedDriver, "dummy");
     const std::string text = log.Text();
     EXPECT_NE(text.find("sound is off: no sound card"), std::string::npos) << text;
+}
+
+// A sound server on a loopback port that takes connections and never says a
+// word: a server that hangs.
+class SilentSoundServer {
+  public:
+    SilentSoundServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ >= 0 &&
+            bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            listen(listener_, 4) == 0 &&
+            getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+            name_ = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        }
+    }
+    ~SilentSoundServer() { GoAway(); }
+    SilentSoundServer(const SilentSoundServer &) = delete;
+    SilentSoundServer &operator=(const SilentSoundServer &) = delete;
+
+    const std::string &Name() const { return name_; }  // for PULSE_SERVER; empty on failure
+
+    // Waits (half a minute at most) for a client and keeps its connection
+    // open without answering.
+    bool TakeClient() {
+        pollfd ready{listener_, POLLIN, 0};
+        if (poll(&ready, 1, 30000) != 1) {
+            return false;
+        }
+        client_ = accept(listener_, nullptr, nullptr);
+        return client_ >= 0;
+    }
+
+    void GoAway() {
+        for (int *descriptor : {&client_, &listener_}) {
+            if (*descriptor >= 0) {
+                close(*descriptor);
+                *descriptor = -1;
+            }
+        }
+    }
+
+  private:
+    int listener_ = -1;
+    int client_ = -1;
+    std::string name_;
+};
+
+// A sound server that takes the connection and never answers keeps the
+// device from opening for about half a minute. InitAudioDevice returns while
+// it still has not answered, sounds asked for meanwhile wait, and once the
+// server goes away the device opens on the silent driver and the waiting
+// sounds are loaded.
+TEST(SoundStart, AServerThatNeverAnswersHoldsNothingUp) {
+    SilentSoundServer server;
+    ASSERT_FALSE(server.Name().empty());
+    const fs::path folder = fs::temp_directory_path() /
+                            ("coilrush_env_sound_" + std::to_string(SDL_GetPerformanceCounter()));
+    fs::create_directories(folder);
+    const std::string wav = (folder / "silence.wav").string();
+    {
+        // 44.1 kHz, 16-bit stereo PCM, two frames of silence.
+        const unsigned char bytes[52] = {'R', 'I', 'F',  'F',  44,  0,   0,    0,    'W', 'A', 'V',
+                                         'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                         2,   0,   0x44, 0xAC, 0,   0,   0x10, 0xB1, 2,   0,   4,
+                                         0,   16,  0,    'd',  'a', 't', 'a',  8,    0,   0,   0};
+        std::FILE *file = std::fopen(wav.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    const EnvironmentOverride environment{{"SDL_AUDIODRIVER", nullptr},
+                                          {"PULSE_SERVER", server.Name().c_str()}};
+
+    InitAudioDevice();
+    const Sound sound = LoadSound(wav.c_str());
+    ASSERT_TRUE(server.TakeClient()) << "the sound library never called the server";
+    // The server has not answered, yet the game is here and the sound waits.
+    EXPECT_TRUE(sdlplatform::IsAudioDeviceOpening());
+    EXPECT_FALSE(IsAudioDeviceReady());
+    ASSERT_NE(sound.stream.buffer, nullptr);
+    PlaySound(sound);
+    EXPECT_FALSE(IsSoundPlaying(sound));
+
+    server.GoAway();
+    ASSERT_TRUE(WaitForAudioDevice());
+    EXPECT_TRUE(IsAudioDeviceReady());
+    EXPECT_NE(sound.stream.buffer->chunk, nullptr);
+    UnloadSound(sound);
+    CloseAudioDevice();
+    fs::remove_all(folder);
+}
+
+TEST(SoundStart, ClosingTheDeviceWhileItOpensDoesNotWaitForIt) {
+    SilentSoundServer server;
+    ASSERT_FALSE(server.Name().empty());
+    const EnvironmentOverride environment{{"SDL_AUDIODRIVER", nullptr},
+                                          {"PULSE_SERVER", server.Name().c_str()}};
+    InitAudioDevice();
+    ASSERT_TRUE(server.TakeClient()) << "the sound library never called the server";
+    CloseAudioDevice();  // returns with the server still silent
+    EXPECT_FALSE(IsAudioDeviceReady());
+    InitAudioDevice();  // no second opening beside the first
+    EXPECT_TRUE(sdlplatform::IsAudioDeviceOpening());
+    server.GoAway();
+    ASSERT_TRUE(WaitForAudioDevice());
+    EXPECT_FALSE(IsAudioDeviceReady()) << "the device closed while it opened stays closed";
+    InitAudioDeviceAndWait();
+    EXPECT_TRUE(IsAudioDeviceReady()) << "and opens again once its thread has finished";
+    CloseAudioDevice();
+}
+
+TEST(SessionBus, OnlyTheFirstAddressOnALocalSocketIsGreeted) {
+    const struct {
+        const char *address;
+        const char *socket;
+    } table[] = {
+        {"unix:path=/run/user/1000/bus", "/run/user/1000/bus"},
+        {"unix:abstract=/tmp/dbus-XYZ,guid=0123", "@/tmp/dbus-XYZ"},
+        {"unix:guid=0123,path=/tmp/bus", "/tmp/bus"},
+        {"unix:path=/tmp/first;unix:path=/tmp/second", "/tmp/first"},
+        {"tcp:host=localhost,port=1234", ""},
+        {"disabled:", ""},
+        {"unix:path=", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto &row : table) {
+        EXPECT_EQ(sdlplatform::SessionBusSocket(row.address), row.socket)
+            << (row.address != nullptr ? row.address : "(unset)");
+    }
 }
 
 // ---- Pictures ---------------------------------------------------------------

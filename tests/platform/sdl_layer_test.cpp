@@ -6,6 +6,8 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -532,7 +534,7 @@ TEST_F(SdlLayer, AGameWithEveryAssetMissingRunsAndDrawsNothingBroken) {
     const fs::path previous = fs::current_path();
     fs::current_path(scratch.Path());
     SetTargetFPS(60);
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     EXPECT_TRUE(IsAudioDeviceReady());  // the silent fallback when there is no device
     Sound bite = LoadSound("soundeffect/cartoonbite.mp3");
     Sound gameOver = LoadSound("soundeffect/gameover.mp3");
@@ -569,13 +571,13 @@ TEST_F(SdlLayer, AGameWithEveryAssetMissingRunsAndDrawsNothingBroken) {
 }
 
 TEST_F(SdlLayer, VolumesAboveOneAreFullLevelAndNegativeOnesSilence) {
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     ASSERT_TRUE(IsAudioDeviceReady());
     const std::string path = scratch.File("tone.wav");
-    WriteWav(path, 0.5);
+    WriteWav(path, 0.25);  // 44 KB: sound effects are taken up to 64 KiB
     Sound sound = LoadSound(path.c_str());
     ASSERT_NE(sound.stream.buffer, nullptr);
-    EXPECT_EQ(sound.frameCount, 22050u);
+    EXPECT_EQ(sound.frameCount, 11025u);
     Mix_Chunk *chunk = sound.stream.buffer->chunk;
     const struct {
         float volume;
@@ -602,7 +604,7 @@ TEST_F(SdlLayer, VolumesAboveOneAreFullLevelAndNegativeOnesSilence) {
 TEST_F(SdlLayer, PlayingTheMusicAgainDoesNotRestartIt) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", scratch.File("out.raw").c_str(), 1);
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_TRUE(IsAudioDeviceReady());
     ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
@@ -628,7 +630,7 @@ TEST_F(SdlLayer, PlayingTheMusicAgainDoesNotRestartIt) {
 // game sees it playing as on a real device.
 TEST_F(SdlLayer, OnTheSilentDriverTheMusicPlaysForTheGameButIsNotDecoded) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_TRUE(IsAudioDeviceReady());
     const std::string path = scratch.File("loop.wav");
@@ -659,7 +661,7 @@ TEST_F(SdlLayer, OnTheSilentDriverTheMusicPlaysForTheGameButIsNotDecoded) {
 // can be opened: every call must still be harmless.
 TEST_F(SdlLayer, WithAudioOffEveryAudioCallIsHarmless) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    InitAudioDevice();
+    InitAudioDeviceAndWait();
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(IsAudioDeviceReady());
     const std::string path = scratch.File("tone.wav");
@@ -676,6 +678,126 @@ TEST_F(SdlLayer, WithAudioOffEveryAudioCallIsHarmless) {
     EXPECT_FALSE(IsMusicStreamPlaying(music));
     UnloadSound(sound);
     UnloadMusicStream(music);
+    CloseAudioDevice();
+}
+
+// Asked for before the device has opened, sounds and music wait for it: the
+// volume set meanwhile holds and the music starts once it is open.
+TEST_F(SdlLayer, SoundsAskedForWhileTheDeviceOpensPlayOnceItIsOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string tone = scratch.File("tone.wav");
+    WriteWav(tone, 0.1);
+    const std::string loop = scratch.File("loop.wav");
+    WriteWav(loop, 3.0);
+    InitAudioDevice();
+    Sound sound = LoadSound(tone.c_str());
+    SetSoundVolume(sound, 0.5f);
+    Music music = LoadMusicStream(loop.c_str());
+    PlayMusicStream(music);
+    PlaySound(sound);  // not heard if the device is not open yet, and harmless
+    ASSERT_TRUE(WaitForAudioDevice());
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(IsAudioDeviceReady());
+    ASSERT_NE(sound.stream.buffer, nullptr);
+    ASSERT_NE(sound.stream.buffer->chunk, nullptr);
+    EXPECT_EQ(Mix_VolumeChunk(sound.stream.buffer->chunk, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_TRUE(IsMusicStreamPlaying(music));
+    PlaySound(sound);
+    EXPECT_TRUE(IsSoundPlaying(sound));
+    UnloadSound(sound);
+    UnloadMusicStream(music);
+    CloseAudioDevice();
+    EXPECT_FALSE(IsAudioDeviceReady());
+}
+
+// The end of a PNG file that declares width x height pixels of 8-bit RGB
+// with one tiny compressed block: a few dozen bytes, whatever it declares.
+std::string DeclaredPng(std::uint32_t width, std::uint32_t height) {
+    auto crc = [](const std::string &bytes) {
+        std::uint32_t value = 0xFFFFFFFFu;
+        for (unsigned char byte : bytes) {
+            value ^= byte;
+            for (int bit = 0; bit < 8; ++bit) {
+                value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
+            }
+        }
+        return value ^ 0xFFFFFFFFu;
+    };
+    auto bigEndian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    auto chunk = [&](const std::string &type, const std::string &data) {
+        return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
+               bigEndian(crc(type + data));
+    };
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, 2, 0, 0, 0};
+    const std::string tinyBlock = {
+        0x78, 0x01, 0x01, 0x00, 0x00, static_cast<char>(0xFF), static_cast<char>(0xFF)};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", tinyBlock) +
+           chunk("IEND", "");
+}
+
+void WriteFile(const std::string &path, const std::string &bytes) {
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A picture that would fill the memory is refused before it is decoded and
+// drawn as the placeholder, with its reason; so is one that is no PNG at
+// all, though the decoder would take it.
+TEST_F(SdlLayer, PicturesThatAreTooLargeOrNoPngGetThePlaceholderAndTheirReason) {
+    const std::string huge = scratch.File("huge.png");
+    WriteFile(huge, DeclaredPng(30000, 30000));
+    const std::string bmp = scratch.File("picture.png");
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(surface, bmp.c_str()), 0);
+    SDL_FreeSurface(surface);
+    const struct {
+        std::string path;
+        const char *reason;
+    } table[] = {
+        {huge, "30000 x 30000"}, {bmp, "not a PNG"}, {scratch.Path().string(), "a folder"}};
+    for (const auto &row : table) {
+        SDL_ClearError();
+        Texture2D texture = LoadTexture(row.path.c_str());
+        EXPECT_EQ(texture.width, PLACEHOLDER_SIZE) << row.path;
+        EXPECT_EQ(texture.height, PLACEHOLDER_SIZE) << row.path;
+        EXPECT_NE(std::string(SDL_GetError()).find(row.reason), std::string::npos)
+            << row.path << ": " << SDL_GetError();
+        UnloadTexture(texture);
+        const Image image = LoadImage(row.path.c_str());
+        EXPECT_EQ(image.data, nullptr) << row.path;
+    }
+    WriteFile(huge, DeclaredPng(40, 40));  // the same file within the limits reaches the decoder
+    SDL_ClearError();
+    Texture2D texture = LoadTexture(huge.c_str());
+    EXPECT_EQ(std::string(SDL_GetError()).find("refused"), std::string::npos) << SDL_GetError();
+    UnloadTexture(texture);
+}
+
+// Sound files that would fill the memory or stop the game are refused
+// without being read: a sparse gigabyte, a folder, a named pipe.
+TEST_F(SdlLayer, SoundFilesThatAreTooLargeOrNoFilesStaySilent) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    InitAudioDeviceAndWait();
+    unsetenv("SDL_AUDIODRIVER");
+    const std::string huge = scratch.File("huge.mp3");
+    WriteFile(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), 1LL << 30), 0);
+    const std::string pipe = scratch.File("pipe.mp3");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = scratch.File("folder.mp3");
+    fs::create_directory(folder);
+    for (const std::string &path : {huge, pipe, folder}) {
+        const Sound sound = LoadSound(path.c_str());
+        EXPECT_EQ(sound.stream.buffer, nullptr) << path;
+        const Music music = LoadMusicStream(path.c_str());
+        EXPECT_EQ(music.ctxData, nullptr) << path;
+    }
     CloseAudioDevice();
 }
 

@@ -13,6 +13,26 @@
 #include <vector>
 
 #include "raylib.h"
+#include "sdl_audio_start.h"
+
+// InitAudioDevice returns at once and the device opens on its own thread;
+// a test that needs the outcome waits for it (a minute at most: a sound
+// server that never answers gives up after about 30 s).
+inline bool WaitForAudioDevice() {
+    const Uint64 deadline = SDL_GetTicks64() + 60000;
+    while (sdlplatform::IsAudioDeviceOpening()) {
+        if (SDL_GetTicks64() > deadline) {
+            return false;
+        }
+        SDL_Delay(2);
+    }
+    return true;
+}
+
+inline void InitAudioDeviceAndWait() {
+    InitAudioDevice();
+    ASSERT_TRUE(WaitForAudioDevice()) << "the sound device was still opening after a minute";
+}
 
 // A key event as a keyboard delivers it: where the key sits (scancode) and
 // what it types on the layout (keycode).

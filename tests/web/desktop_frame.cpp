@@ -7,27 +7,10 @@
 //   coilrush_desktop_frame OUTPUT.rgba SEED       the first frame of level 1 on the
 //                                        board the page deals with ?seed=SEED;
 //                                        run in a folder holding the pictures
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "coilrush.h"
-
-// The page's C library draws rand() from a 64-bit linear congruential
-// generator; this program uses the same one in place of the desktop C
-// library's, so that one seed deals the same board on both.
-namespace {
-std::uint64_t browserRandState = 0;
-}  // namespace
-
-extern "C" void srand(unsigned int seed) noexcept {
-    browserRandState = seed - 1u;
-}
-
-extern "C" int rand() noexcept {
-    browserRandState = 6364136223846793005ULL * browserRandState + 1u;
-    return static_cast<int>(browserRandState >> 33);
-}
 
 namespace {
 

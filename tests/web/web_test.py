@@ -86,8 +86,10 @@ NEW_RECORD_BOX = (380, 420, 300, 30)    # "NEW HIGH SCORE!"
 LEVEL_1_BUTTON = (400, 440, 200, 50)
 
 # A board where the snake, going straight right from the start, eats a fruit
-# within a second and meets no skull for long after.
-PLAY_SEED = 21
+# within a second and meets no skull for long after (a fruit 2 steps ahead,
+# the skull far below). coilrush_board_seeds (tests/e2e/board_seeds.cpp)
+# checks it in CTest (board_seed_PLAY) and finds others: `find fruit-ahead`.
+PLAY_SEED = 4
 
 # Pixels of a box of the canvas as base64 of raw RGBA.
 PIXELS_TO_BASE64 = """

@@ -1,0 +1,53 @@
+// The desktop window's calls in a page: the canvas keeps its size, and the
+// sound level is only remembered, until the page reports them itself.
+
+#include <algorithm>
+
+#include "raylib.h"
+
+namespace {
+
+float masterVolume = 1.0f;
+
+}  // namespace
+
+void SetConfigFlags(unsigned int) {}
+
+bool IsWindowResized(void) {
+    return false;
+}
+
+bool IsWindowFullscreen(void) {
+    return false;
+}
+
+void ToggleFullscreen(void) {}
+
+int GetScreenWidth(void) {
+    return 1000;
+}
+
+int GetScreenHeight(void) {
+    return 1000;
+}
+
+void SetWindowSize(int, int) {}
+
+void SetMasterVolume(float volume) {
+    masterVolume = volume;
+}
+
+float GetMasterVolume(void) {
+    return masterVolume;
+}
+
+// The page shows one icon: the largest.
+void SetWindowIcons(Image *images, int count) {
+    if (images == nullptr || count <= 0) {
+        return;
+    }
+    const Image *largest = std::max_element(
+        images, images + count,
+        [](const Image &a, const Image &b) { return a.width * a.height < b.width * b.height; });
+    SetWindowIcon(*largest);
+}

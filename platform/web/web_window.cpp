@@ -1,15 +1,9 @@
-// The desktop window's calls in a page: the canvas keeps its size, and the
-// sound level is only remembered, until the page reports them itself.
+// The desktop window's calls in a page: the canvas keeps its size and the
+// browser owns fullscreen.
 
 #include <algorithm>
 
 #include "raylib.h"
-
-namespace {
-
-float masterVolume = 1.0f;
-
-}  // namespace
 
 void SetConfigFlags(unsigned int) {}
 
@@ -32,14 +26,6 @@ int GetScreenHeight(void) {
 }
 
 void SetWindowSize(int, int) {}
-
-void SetMasterVolume(float volume) {
-    masterVolume = volume;
-}
-
-float GetMasterVolume(void) {
-    return masterVolume;
-}
 
 // The page shows one icon: the largest.
 void SetWindowIcons(Image *images, int count) {

@@ -68,12 +68,14 @@ install(TARGETS coilrush RUNTIME DESTINATION ${COILRUSH_INSTALL_GAMESDIR})
 # own programs.
 target_link_options(coilrush PRIVATE LINKER:-z,relro,-z,now)
 
-# The pictures and sounds the game loads, and the picture of its window icon.
+# The pictures and sounds the game loads, and the pictures of its window icon.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/
         DESTINATION ${COILRUSH_DATA_DESTINATION}
         PATTERN "icons" EXCLUDE)
-install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/coilrush-64.png
-        DESTINATION ${COILRUSH_DATA_DESTINATION}/icons)
+foreach(size IN ITEMS 16 32 48 64 128)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/coilrush-${size}.png
+          DESTINATION ${COILRUSH_DATA_DESTINATION}/icons)
+endforeach()
 
 foreach(size IN LISTS COILRUSH_ICON_SIZES)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/coilrush-${size}.png

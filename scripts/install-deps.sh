@@ -11,6 +11,8 @@ TEST_PACKAGES="python3 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdo
 TEST_PACKAGES="$TEST_PACKAGES dpkg-dev lintian desktop-file-utils appstream x11-utils"
 # A sound server with a null sink for the sound scenarios (tests/e2e/environment.py).
 TEST_PACKAGES="$TEST_PACKAGES pulseaudio pulseaudio-utils"
+# A window manager, for the window scenarios on desktop screen sizes.
+TEST_PACKAGES="$TEST_PACKAGES openbox"
 # The browser build (scripts/build-web.sh) and its tests in headless Chromium.
 # brotli makes the site's compressed copies (gzip ones need only Python).
 WEB_PACKAGES="make cmake python3 emscripten brotli"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "data_files.h"
 #include "game_host.h"
@@ -17,7 +18,11 @@ namespace {
 constexpr Color CLEAR_COLOR = RAYWHITE;
 constexpr float EAT_SOUND_VOLUME = 2.0f;
 constexpr float GAME_OVER_SOUND_VOLUME = 4.0f;
-constexpr const char *WINDOW_ICON_FILE = "icons/coilrush-64.png";
+// The desktop picks the size each place needs: title bar, task switcher, dock.
+constexpr const char *WINDOW_ICON_FILES[] = {"icons/coilrush-16.png", "icons/coilrush-32.png",
+                                             "icons/coilrush-48.png", "icons/coilrush-64.png",
+                                             "icons/coilrush-128.png"};
+constexpr int WINDOW_ICON_COUNT = static_cast<int>(std::size(WINDOW_ICON_FILES));
 
 // The sounds are the first files the game opens: where all of them come
 // from, the best score included, is settled here once.
@@ -35,9 +40,14 @@ void LoadSounds(GameAssets &assets) {
 // The window shows the same picture as the desktop's menu entry. The pixels
 // are only needed until the window has taken its copy.
 void SetGameWindowIcon() {
-    const Image icon = LoadImage(AssetPath(WINDOW_ICON_FILE).c_str());
-    SetWindowIcon(icon);
-    UnloadImage(icon);
+    Image icons[WINDOW_ICON_COUNT];
+    for (int i = 0; i < WINDOW_ICON_COUNT; i++) {
+        icons[i] = LoadImage(AssetPath(WINDOW_ICON_FILES[i]).c_str());
+    }
+    SetWindowIcons(icons, WINDOW_ICON_COUNT);
+    for (const Image &icon : icons) {
+        UnloadImage(icon);
+    }
 }
 
 void LoadTextures(GameAssets &assets) {
@@ -94,6 +104,7 @@ unsigned int RandomSeed(const char *seedText, std::time_t now) {
 }
 
 bool StartUp(GameState &state, GameAssets &assets) {
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(SCREEN_SIZE, SCREEN_SIZE, "Coilrush");
     if (!IsWindowReady()) {
         return false;  // a game nobody can see is not started at all
@@ -104,6 +115,7 @@ bool StartUp(GameState &state, GameAssets &assets) {
     LoadSounds(assets);
     LoadHighScore(BestScorePath());
     BuildInitialState(state);
+    ApplySavedSettings(state);
     LoadTextures(assets);
     return true;
 }
@@ -113,20 +125,22 @@ bool StartUp(GameState &state, GameAssets &assets) {
 void RunFrame(GameState &state, const GameAssets &assets) {
     UpdateMusicStream(assets.backgroundMusic);
     KeepBestScore(state.bestScore, BestScorePath(), GetFrameTime());
+    const Intents intents = ReadIntents(state);
+    HandleWindowKeys(state, intents);
     BeginDrawing();
     ClearBackground(CLEAR_COLOR);
     switch (state.currentScreen) {
         case MENU:
-            RunMenuScreen(state, assets);
+            RunMenuScreen(state, assets, intents);
             break;
         case PLAYING:
-            RunPlayingScreen(state, assets);
+            RunPlayingScreen(state, assets, intents);
             break;
         case PAUSED:
-            RunPausedScreen(state, assets);
+            RunPausedScreen(state, assets, intents);
             break;
         case GAME_OVER:
-            RunGameOverScreen(state, assets);
+            RunGameOverScreen(state, assets, intents);
             break;
     }
     EndDrawing();
@@ -134,6 +148,7 @@ void RunFrame(GameState &state, const GameAssets &assets) {
 
 void ShutDown(GameState &state, GameAssets &assets) {
     SaveBestScoreAtExit(state.bestScore, BestScorePath());
+    SaveSettingsNow(state);  // a window size still settling
     UnloadTextures(assets);
     FreeSnake(state.snake);
     UnloadSound(assets.eatSound);

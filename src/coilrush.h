@@ -9,6 +9,7 @@
 #include "game_model.h"
 #include "high_score.h"
 #include "raylib.h"
+#include "settings.h"
 
 enum GameScreen : int { MENU = 0, PLAYING = 1, PAUSED = 2, GAME_OVER = 3 };
 
@@ -41,6 +42,11 @@ struct GameState {
     bool pointerLeadsMenu;
     ControlsTracking controls;
     BestScoreKeeper bestScore;  // a record not stored yet, tried again while the game runs
+    // The desktop choices (window, fullscreen, sound) and a save still due:
+    // a window being dragged larger is saved once it has settled.
+    Settings settings;
+    bool settingsChanged;
+    float settingsSaveDelay;
 };
 
 // Pictures and sounds, loaded once before the first frame.
@@ -98,10 +104,23 @@ void DrawHud(int score, int bestScore, int level);
 
 // ---- Screens --------------------------------------------------------------
 
-void RunMenuScreen(GameState &state, const GameAssets &assets);
-void RunPlayingScreen(GameState &state, const GameAssets &assets);
-void RunPausedScreen(GameState &state, const GameAssets &assets);
-void RunGameOverScreen(GameState &state, const GameAssets &assets);
+void RunMenuScreen(GameState &state, const GameAssets &assets, const Intents &intents);
+void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents);
+void RunPausedScreen(GameState &state, const GameAssets &assets, const Intents &intents);
+void RunGameOverScreen(GameState &state, const GameAssets &assets, const Intents &intents);
+
+// ---- Desktop choices --------------------------------------------------------
+
+inline constexpr float SETTINGS_SAVE_DELAY = 0.5f;  // seconds a new window size must last
+
+// The remembered choices, read beside the best score and applied to the
+// window and the sound.
+void ApplySavedSettings(GameState &state);
+// Every frame, whatever the screen: fullscreen and sound switched as asked,
+// a resized window remembered.
+void HandleWindowKeys(GameState &state, const Intents &intents);
+// A change not saved yet is saved now.
+void SaveSettingsNow(GameState &state);
 
 // ---- Program frame --------------------------------------------------------
 

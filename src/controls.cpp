@@ -164,11 +164,32 @@ void ReadPointer(ControlsTracking &tracking, Intents &intents) {
     }
 }
 
+bool AltDown() {
+    return IsKeyDown(KEY_LEFT_ALT) || IsKeyDown(KEY_RIGHT_ALT);
+}
+
+// A quick Alt+Return can come and go between two frames: Alt counts when
+// it is down now, went down in this frame, or was down in the last one
+// (its release may arrive together with Return's press).
+bool AltChord(const ControlsTracking &tracking) {
+    return tracking.altWasDown || AltDown() || IsKeyPressed(KEY_LEFT_ALT) ||
+           IsKeyPressed(KEY_RIGHT_ALT);
+}
+
+bool ReturnPressed() {
+    return IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER);
+}
+
+void ReadDesktopIntents(ControlsTracking &tracking, Intents &intents) {
+    intents.toggleFullscreen = IsKeyPressed(KEY_F11) || (AltChord(tracking) && ReturnPressed());
+    intents.toggleSound = IsKeyPressed(KEY_N);
+}
+
 bool Tapped(const Intents &intents, Rectangle target) {
     return intents.pointerPressed && CheckCollisionPointRec(intents.pointer, target);
 }
 
-void ReadMenuIntents(Intents &intents) {
+void ReadMenuIntents(const ControlsTracking &tracking, Intents &intents) {
     const bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
     if (IsKeyPressed(KEY_TAB)) {
         intents.highlightStep = shift ? -1 : 1;
@@ -179,7 +200,9 @@ void ReadMenuIntents(Intents &intents) {
             intents.chosenLevel = level;
         }
     }
-    intents.startHighlighted = AnyKeyPressed({KEY_ENTER, KEY_KP_ENTER, KEY_SPACE}) ||
+    // Alt+Return is fullscreen, not a start.
+    const bool returnStarts = ReturnPressed() && !AltChord(tracking);
+    intents.startHighlighted = returnStarts || IsKeyPressed(KEY_SPACE) ||
                                AnyPadButtonPressed(PAD_A) || AnyPadButtonPressed(PAD_START);
 }
 
@@ -239,7 +262,7 @@ Intents ReadIntents(GameState &state) {
     ReadPointer(tracking, intents);
     switch (state.currentScreen) {
         case MENU:
-            ReadMenuIntents(intents);
+            ReadMenuIntents(tracking, intents);
             break;
         case PLAYING:
             ReadPlayingIntents(tracking, intents);
@@ -251,5 +274,7 @@ Intents ReadIntents(GameState &state) {
             ReadGameOverIntents(intents);
             break;
     }
+    ReadDesktopIntents(tracking, intents);
+    tracking.altWasDown = AltDown();
     return intents;
 }

@@ -33,6 +33,7 @@ struct ControlsTracking {
     bool touchSeen;      // the player has touched the screen at least once
     Vector2 lastPointer;
     bool pointerKnown;
+    bool altWasDown;  // in the frame before, for Alt+Return
 };
 
 // What the player asks for in one frame, in the meaning of the screen it is
@@ -53,6 +54,9 @@ struct Intents {
     Vector2 previousPointer;  // where it was in the frame before
     bool pointerMoved;
     bool pointerPressed;  // left click or tap
+    // Every screen: F11 or Alt+Return, and N.
+    bool toggleFullscreen;
+    bool toggleSound;
 };
 
 // Where a tap or click does what a key does on the still screens, and the
@@ -71,8 +75,8 @@ Rectangle GameOverMenuTarget();
 
 struct GameState;
 
-// Reads every device once for this frame; call it once per frame, from the
-// handler of the current screen.
+// Reads every device once for this frame; call it once per frame, before
+// the handler of the current screen.
 Intents ReadIntents(GameState &state);
 
 #endif

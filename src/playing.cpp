@@ -123,10 +123,10 @@ void RelocateSkulls(GameState &state) {
 
 }  // namespace
 
-void RunPlayingScreen(GameState &state, const GameAssets &assets) {
+void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents) {
     DrawLevelBackground(assets, state.level);
-    const Intents intents = ReadIntents(state);
-    if (intents.pause) {
+    // A game nobody is watching waits on the pause screen for the player.
+    if (intents.pause || !IsWindowFocused() || IsWindowMinimized()) {
         state.currentScreen = PAUSED;  // from the next frame; this one plays on
     }
     HandleTurns(state.snake, intents);

@@ -13,6 +13,7 @@ constexpr int BUTTON_FONT_SIZE = 20;
 // Shown over "NEW HIGH SCORE!" for as long as the record is not in its file.
 constexpr const char *UNSAVED_RECORD_TEXT = "Not saved yet - will keep trying";
 constexpr int UNSAVED_RECORD_FONT_SIZE = 20;
+constexpr int HINT_FONT_SIZE = 20;
 
 struct LevelButton {
     Rectangle bounds;
@@ -165,21 +166,28 @@ void RecordBestScore(GameState &state) {
     }
 }
 
+// The keys that work everywhere, under the menu, with the sound's state.
+void DrawWindowKeysHint(const Settings &settings) {
+    const char *hint =
+        settings.soundOn ? "F11: full screen    N: mute" : "F11: full screen    N: unmute";
+    const int width = MeasureText(hint, HINT_FONT_SIZE);
+    DrawText(hint, (SCREEN_SIZE - width) / 2, 770, HINT_FONT_SIZE, GRAY);
+}
+
 }  // namespace
 
-void RunMenuScreen(GameState &state, const GameAssets &) {
-    const Intents intents = ReadIntents(state);
+void RunMenuScreen(GameState &state, const GameAssets &, const Intents &intents) {
     HandleHighlight(state, intents);
     const int titleWidth = MeasureText(TITLE, TITLE_FONT_SIZE);
     DrawText(TITLE, (SCREEN_SIZE - titleWidth) / 2, 320, TITLE_FONT_SIZE, DARKGREEN);
     DrawText("Choose a Level:", 400, 380, 30, BLACK);
     DrawLevelButtons(state);
     DrawText(TextFormat("High Score: %d", highScore), 420, 690, 25, DARKBLUE);
+    DrawWindowKeysHint(state.settings);
     HandleLevelChoice(state, intents);
 }
 
-void RunPausedScreen(GameState &state, const GameAssets &) {
-    const Intents intents = ReadIntents(state);
+void RunPausedScreen(GameState &state, const GameAssets &, const Intents &intents) {
     DrawText("PAUSED", 420, 460, 50, ORANGE);
     DrawText("Press P to Resume", 380, 520, 30, DARKGRAY);
     DrawText("Press M for Menu", 380, 560, 30, DARKGRAY);
@@ -191,8 +199,7 @@ void RunPausedScreen(GameState &state, const GameAssets &) {
     }
 }
 
-void RunGameOverScreen(GameState &state, const GameAssets &) {
-    const Intents intents = ReadIntents(state);
+void RunGameOverScreen(GameState &state, const GameAssets &, const Intents &intents) {
     DrawText(" GAME OVER ", 360, 460, 40, RED);
     DrawText(TextFormat("Your Score: %d", state.snake.score), 400, 510, 25, BLACK);
     RecordBestScore(state);

@@ -111,6 +111,25 @@ void FillPlaceholderPixels(unsigned char (&rgba)[PLACEHOLDER_BYTES]);
 // with its own means first and this as the fallback.
 const char *ProgramFolderFromSystem();
 
+// ---- The board in a window of any size ----------------------------------------
+
+// Where the square board of `boardSize` pixels is shown in a window: centred,
+// as large as fits, with plain bars around it. From one window pixel per board
+// pixel up, the scale is a whole number (every board pixel the same square of
+// window pixels, sharp); only a window too small for the board shrinks it by a
+// fraction.
+struct BoardPlacement {
+    int x = 0;  // the board's top-left corner, in window pixels
+    int y = 0;
+    int size = 0;            // its side, in window pixels
+    bool wholeScale = true;  // size is a whole multiple of the board's
+};
+
+BoardPlacement PlaceBoard(int windowWidth, int windowHeight, int boardSize);
+// A window pixel position in board coordinates; outside the board it lies
+// beyond 0 or boardSize, as raylib reports a mouse outside its window.
+Vector2 WindowToBoard(const BoardPlacement &placement, int boardSize, float x, float y);
+
 // ---- Random numbers --------------------------------------------------------
 
 // The game's own generator (PCG32), seeded by raylib's SetRandomSeed, which

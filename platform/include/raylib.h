@@ -213,6 +213,7 @@ void BeginDrawing(void);
 void EndDrawing(void);  // presents the frame and holds the pace
 // Only RGBA pixels (PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) are taken.
 void SetWindowIcon(Image image);
+void SetWindowIcons(Image *images, int count);  // the same picture in several sizes
 
 // ---- Drawing ---------------------------------------------------------------
 

@@ -33,6 +33,12 @@ struct Machine {
     bool windowFails = false;  // InitWindow leaves the window closed
     int windowWidth = 0;
     int windowHeight = 0;
+    bool fullscreen = false;
+    int windowedWidth = 0;  // the size to come back to from fullscreen
+    int windowedHeight = 0;
+    bool resized = false;  // in the current frame
+    float masterVolume = 1.0f;
+    std::vector<std::string> desktopEvents;
     bool audioReady = false;
     bool recording = true;
     long long drawCallCount = 0;
@@ -124,6 +130,16 @@ void Record(const scripted::DrawCall &call) {
 
 bool Contains(const std::vector<int> &values, int value) {
     return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// The window resized as the frame's input says.
+void ApplyWindowSize(const scripted::FrameInput &input) {
+    Machine &machine = TheMachine();
+    machine.resized = input.resizeWidth > 0 && input.resizeHeight > 0;
+    if (machine.resized) {
+        machine.windowWidth = input.resizeWidth;
+        machine.windowHeight = input.resizeHeight;
+    }
 }
 
 // ---- Resource handles ------------------------------------------------------
@@ -297,6 +313,7 @@ void ApplyInput(const scripted::FrameInput &input) {
     ApplyMouse(input);
     ApplyGamepads(input);
     ApplyTouches(input);
+    ApplyWindowSize(input);
 }
 
 }  // namespace
@@ -387,6 +404,18 @@ const std::vector<std::string> &WindowIconEvents() {
     return TheMachine().windowIconEvents;
 }
 
+const std::vector<std::string> &DesktopEvents() {
+    return TheMachine().desktopEvents;
+}
+
+bool WindowFullscreen() {
+    return TheMachine().fullscreen;
+}
+
+float MasterVolume() {
+    return TheMachine().masterVolume;
+}
+
 std::string TexturePath(unsigned int id) {
     Machine &machine = TheMachine();
     const auto found = machine.textureHandleById.find(id);
@@ -474,6 +503,56 @@ void BeginDrawing(void) {
 void EndDrawing(void) {
     Log("EndDrawing");
     TheMachine().drawingOpen = false;
+}
+
+void SetConfigFlags(unsigned int flags) {
+    TheMachine().desktopEvents.push_back("SetConfigFlags " + std::to_string(flags));
+}
+
+bool IsWindowFocused(void) {
+    return TheMachine().input.focused;
+}
+
+bool IsWindowMinimized(void) {
+    return TheMachine().input.minimized;
+}
+
+bool IsWindowResized(void) {
+    return TheMachine().resized;
+}
+
+bool IsWindowFullscreen(void) {
+    return TheMachine().fullscreen;
+}
+
+// Back from fullscreen, the window has its size from before, as on a desktop.
+void ToggleFullscreen(void) {
+    Machine &machine = TheMachine();
+    if (machine.fullscreen) {
+        machine.windowWidth = machine.windowedWidth;
+        machine.windowHeight = machine.windowedHeight;
+    } else {
+        machine.windowedWidth = machine.windowWidth;
+        machine.windowedHeight = machine.windowHeight;
+    }
+    machine.fullscreen = !machine.fullscreen;
+    machine.desktopEvents.emplace_back("ToggleFullscreen");
+}
+
+int GetScreenWidth(void) {
+    return TheMachine().windowWidth;
+}
+
+int GetScreenHeight(void) {
+    return TheMachine().windowHeight;
+}
+
+void SetWindowSize(int width, int height) {
+    Machine &machine = TheMachine();
+    machine.windowWidth = width;
+    machine.windowHeight = height;
+    machine.desktopEvents.push_back("SetWindowSize " + std::to_string(width) + "x" +
+                                    std::to_string(height));
 }
 
 // ---- raylib.h: drawing -----------------------------------------------------
@@ -658,6 +737,19 @@ void SetWindowIcon(Image image) {
     TheMachine().windowIconEvents.push_back("SetWindowIcon " + (usable ? size : "none"));
 }
 
+// Logged as "SetWindowIcons" and the size of each usable picture.
+void SetWindowIcons(Image *images, int count) {
+    std::string entry = "SetWindowIcons";
+    for (int i = 0; images != nullptr && i < count; i++) {
+        const Image &image = images[i];
+        if (image.data != nullptr && image.width > 0 && image.height > 0 &&
+            image.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+            entry += " " + std::to_string(image.width) + "x" + std::to_string(image.height);
+        }
+    }
+    TheMachine().windowIconEvents.push_back(entry);
+}
+
 void TakeScreenshot(const char *fileName) {
     Log("TakeScreenshot", SafeString(fileName));
 }
@@ -676,6 +768,15 @@ void CloseAudioDevice(void) {
 
 bool IsAudioDeviceReady(void) {
     return TheMachine().audioReady;
+}
+
+void SetMasterVolume(float volume) {
+    TheMachine().masterVolume = volume;
+    TheMachine().desktopEvents.push_back("SetMasterVolume " + FormatNumber(volume));
+}
+
+float GetMasterVolume(void) {
+    return TheMachine().masterVolume;
 }
 
 Sound LoadSound(const char *fileName) {

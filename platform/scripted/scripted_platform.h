@@ -47,6 +47,10 @@ struct FrameInput {
     std::vector<int> keysHeld = {};
     std::vector<GamepadInput> gamepads = {};  // pads not listed are unplugged
     std::vector<Vector2> touches = {};        // points touching the screen; the nth keeps its id
+    bool focused = true;                      // IsWindowFocused
+    bool minimized = false;                   // IsWindowMinimized
+    int resizeWidth = 0;                      // the player resized the window to this (0: not)
+    int resizeHeight = 0;
 };
 
 enum class DrawKind { Clear, RectangleRec, RectangleV, TexturePro, Text };
@@ -133,6 +137,14 @@ std::vector<std::string> LifecycleEvents();
 // are logged apart from Events(): the icon is a desktop detail outside the
 // game's own load and unload order.
 const std::vector<std::string> &WindowIconEvents();
+
+// The desktop calls, in call order: "SetConfigFlags <flags>",
+// "SetWindowSize <w>x<h>", "ToggleFullscreen", "SetMasterVolume <v>".
+// Logged apart from Events() for the same reason as the icon calls.
+const std::vector<std::string> &DesktopEvents();
+// The window as the game left it.
+bool WindowFullscreen();
+float MasterVolume();
 
 // What a texture id was loaded from ("" for id 0 or an unknown id).
 std::string TexturePath(unsigned int id);

@@ -11,6 +11,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -312,6 +313,12 @@ void RunAudioStart() {
     start.finished.notify_all();
 }
 
+void ApplyMasterVolume() {
+    const int level = MixerVolume(Platform().masterVolume);
+    Mix_MasterVolume(level);
+    Mix_VolumeMusic(level);
+}
+
 // True while the thread still runs, with the start's lock held in `lock` so
 // that the caller can leave it a wish. Otherwise the outcome is taken over
 // (once) and the lock is not held.
@@ -326,6 +333,9 @@ bool StillOpening(std::unique_lock<std::mutex> &lock) {
         auto &audio = Platform().audio;
         audio.ready = start.opened;
         audio.usingDummyDriver = start.silent;
+        if (audio.ready) {
+            ApplyMasterVolume();
+        }
     }
     lock.unlock();
     return false;
@@ -443,6 +453,19 @@ void CloseAudioDevice(void) {
 
 bool IsAudioDeviceReady(void) {
     return IsDeviceOpen();
+}
+
+// Sounds and music both: the music goes on playing, unheard at 0. A device
+// still opening takes the level once it is open.
+void SetMasterVolume(float volume) {
+    Platform().masterVolume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (IsDeviceOpen()) {
+        ApplyMasterVolume();
+    }
+}
+
+float GetMasterVolume(void) {
+    return Platform().masterVolume;
 }
 
 Sound LoadSound(const char *fileName) {

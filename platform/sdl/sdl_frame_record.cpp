@@ -5,12 +5,10 @@
 // calls that touch it, in their order. The calls of two frames are matched
 // in order (their common start and end, and a shortest edit script between
 // the rest); a pixel that no unmatched call touches is touched by the same
-// calls in the same order in both frames, so it keeps its colour. Only the
-// unmatched calls' boxes are painted again, from the frame's opening calls
-// kept in the backdrop picture, with the later calls clipped to each box.
-// Clipping changes nothing for filled rectangles and text (whole pixels),
-// but a picture cut by a clip box can be sampled differently, so every box
-// is widened until each picture it touches lies wholly inside it.
+// calls in the same order in both frames, so it keeps its colour. A changed
+// frame is drawn whole into the board's picture, and only the unmatched
+// calls' boxes are sent on to the window: everywhere else the window
+// already shows those very pixels.
 
 #include "sdl_frame_record.h"
 
@@ -38,8 +36,6 @@ constexpr int MAX_EDIT_DISTANCE = 64;
 constexpr int AREA_JOIN_GAP = 8;
 constexpr std::size_t MAX_AREAS = 16;
 constexpr std::size_t MAX_AREAS_BEFORE_BOUNDING = 64;
-// A picture at least this share of the frame belongs to its backdrop.
-constexpr double BACKDROP_PICTURE_SHARE = 0.25;
 // Beyond this share of the frame, drawing and showing it whole costs no more.
 constexpr double MAX_PARTIAL_SHARE = 0.5;
 
@@ -91,11 +87,6 @@ SDL_Rect Union(const SDL_Rect &a, const SDL_Rect &b) {
 
 bool Overlap(const SDL_Rect &a, const SDL_Rect &b) {
     return SDL_HasIntersection(&a, &b) == SDL_TRUE;
-}
-
-bool Contains(const SDL_Rect &outer, const SDL_Rect &inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
 }
 
 long long Area(const SDL_Rect &rect) {
@@ -377,190 +368,29 @@ void DropCallsBefore(FrameRecord &record, std::ptrdiff_t clear) {
     }
 }
 
-// The clear and the large pictures right after it.
-std::size_t BackdropLength(const FrameRecord &record) {
-    const double frameArea = static_cast<double>(Area(WholeFrame()));
-    std::size_t length = 1;
-    while (length < record.commands.size() && record.commands[length].kind == DrawKind::TEXTURE &&
-           static_cast<double>(Area(record.commands[length].bounds)) >=
-               BACKDROP_PICTURE_SHARE * frameArea) {
-        ++length;
-    }
-    return length;
-}
-
-void KeepCalls(FrameRecord &copy, const FrameRecord &record, std::size_t count) {
-    copy.commands.assign(record.commands.begin(),
-                         record.commands.begin() + static_cast<std::ptrdiff_t>(count));
-    copy.text = record.text;
-}
-
-bool StartsWith(const FrameRecord &record, const FrameRecord &start) {
-    if (record.commands.size() < start.commands.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < start.commands.size(); ++i) {
-        if (!SameCallAt(record, i, start, i)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// What the frame is drawn into: the window itself, or the full-size frame
-// target of a window too small for the game.
-SDL_Texture *FrameTarget() {
-    return Platform().video.frameTarget;
-}
-
-// The backdrop is drawn in the pixel format of what the frame is drawn into,
-// so the same drawing code runs for it and gives the same pixels.
-bool PrepareBackdrop() {
-    auto &screen = Screen();
-    if (screen.backdrop != nullptr) {
-        return true;
-    }
-    const auto &video = Platform().video;
-    Uint32 format = 0;
-    if (FrameTarget() != nullptr) {
-        SDL_QueryTexture(FrameTarget(), &format, nullptr, nullptr, nullptr);
-    } else if (SDL_Surface *windowSurface = SDL_GetWindowSurface(video.window)) {
-        format = windowSurface->format->format;
-    } else {
-        return false;
-    }
-    screen.backdrop = SDL_CreateTexture(video.renderer, format, SDL_TEXTUREACCESS_TARGET,
-                                        video.logicalWidth, video.logicalHeight);
-    if (screen.backdrop == nullptr) {
-        return false;
-    }
-    SDL_SetTextureBlendMode(screen.backdrop, SDL_BLENDMODE_NONE);
-    return true;
-}
-
-// True when the frame's pixels are the window's: drawn into a frame target,
-// or into a window of the frame's own size. A window resized by the window
-// system has every call scaled on its own, and boxes no longer line up.
-bool WindowMatchesFrame() {
-    if (FrameTarget() != nullptr) {
-        return true;
-    }
-    const auto &video = Platform().video;
-    int width = 0;
-    int height = 0;
-    return SDL_GetRendererOutputSize(video.renderer, &width, &height) == 0 &&
-           width == video.logicalWidth && height == video.logicalHeight;
-}
-
 void DrawWhole() {
     auto &screen = Screen();
-    const FrameRecord &drawing = screen.drawing;
-    SDL_Renderer *renderer = Platform().video.renderer;
-    const std::size_t backdropLength = BackdropLength(drawing);
-    screen.backdropValid = false;
-    // Only a frame that may later be drawn in place needs its backdrop kept.
-    if (backdropLength > 1 && !screen.alwaysPresent && WindowMatchesFrame() && PrepareBackdrop() &&
-        SDL_SetRenderTarget(renderer, screen.backdrop) == 0) {
-        CarryOutRange(drawing, 0, backdropLength);
-        SDL_SetRenderTarget(renderer, FrameTarget());
-        SDL_RenderCopy(renderer, screen.backdrop, nullptr, nullptr);
-        CarryOutRange(drawing, backdropLength, drawing.commands.size());
-        KeepCalls(screen.backdropCalls, drawing, backdropLength);
-    } else {
-        CarryOutRange(drawing, 0, drawing.commands.size());
-        KeepCalls(screen.backdropCalls, drawing, 1);  // the clear needs no picture
-    }
-    screen.backdropValid = true;
+    CarryOutRange(screen.drawing, 0, screen.drawing.commands.size());
     PresentFrame();
     screen.lastUpdate = FrameUpdate::FULL;
 }
 
-// Widens boxes until no picture is cut by one; false if that does not settle.
-bool WidenAroundPictures(std::vector<SDL_Rect> &areas, const FrameRecord &record,
-                         std::size_t begin) {
-    for (int pass = 0; pass < 8; ++pass) {
-        bool widened = false;
-        for (std::size_t i = begin; i < record.commands.size(); ++i) {
-            const DrawCommand &call = record.commands[i];
-            if (call.kind != DrawKind::TEXTURE || IsEmpty(call.bounds)) {
-                continue;
-            }
-            for (SDL_Rect &area : areas) {
-                if (Overlap(area, call.bounds) && !Contains(area, call.bounds)) {
-                    area = Union(area, call.bounds);
-                    widened = true;
-                }
-            }
-        }
-        if (!widened) {
-            return true;
-        }
-        std::vector<SDL_Rect> joined;
-        for (const SDL_Rect &area : areas) {
-            AddArea(joined, area);
-        }
-        areas = std::move(joined);
-        LimitAreas(areas);
-    }
-    return false;
-}
-
-// Paints the boxes again from the backdrop and the later calls, and shows
-// only them; false when it would cost as much as the whole frame.
-bool DrawInPlace(std::vector<SDL_Rect> &areas) {
+// Draws the whole frame and shows only the boxes, unless they cover so much
+// of it that sending it whole costs no more.
+void DrawAndShowAreas(const std::vector<SDL_Rect> &areas) {
     auto &screen = Screen();
-    const FrameRecord &drawing = screen.drawing;
-    if (!screen.backdropValid || !StartsWith(drawing, screen.backdropCalls) ||
-        !WindowMatchesFrame()) {
-        return false;
-    }
-    const std::size_t begin = screen.backdropCalls.commands.size();
-    if (!WidenAroundPictures(areas, drawing, begin)) {
-        return false;
-    }
     long long covered = 0;
     for (const SDL_Rect &area : areas) {
         covered += Area(area);
     }
     if (static_cast<double>(covered) >
         MAX_PARTIAL_SHARE * static_cast<double>(Area(WholeFrame()))) {
-        return false;
+        DrawWhole();
+        return;
     }
-    const auto &video = Platform().video;
-    SDL_Renderer *renderer = video.renderer;
-    const DrawCommand &clear = drawing.commands[0];
-    for (const SDL_Rect &area : areas) {
-        SDL_RenderSetClipRect(renderer, &area);
-        if (begin == 1) {
-            // A clear ignores the clip box: fill the box with its colour instead.
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SetDrawColor(renderer, clear.color);
-            SDL_RenderFillRect(renderer, &area);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        } else {
-            SDL_RenderCopy(renderer, screen.backdrop, &area, &area);
-        }
-        for (std::size_t i = begin; i < drawing.commands.size(); ++i) {
-            if (Overlap(drawing.commands[i].bounds, area)) {
-                CarryOut(renderer, drawing, drawing.commands[i]);
-            }
-        }
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    if (FrameTarget() != nullptr) {
-        // The shrunk frame is smoothed across the boxes' edges: show it whole.
-        PresentFrame();
-        screen.lastUpdate = FrameUpdate::FULL;
-        return true;
-    }
-    SDL_RenderFlush(renderer);
-    if (SDL_UpdateWindowSurfaceRects(video.window, areas.data(), static_cast<int>(areas.size())) !=
-        0) {
-        SDL_RenderPresent(renderer);
-    }
-    screen.lastUpdate = FrameUpdate::PARTIAL;
-    screen.lastShownRects = areas;
-    return true;
+    CarryOutRange(screen.drawing, 0, screen.drawing.commands.size());
+    screen.lastUpdate =
+        PresentAreas(areas, screen.lastShownRects) ? FrameUpdate::PARTIAL : FrameUpdate::FULL;
 }
 
 void StartNextFrame() {
@@ -685,9 +515,7 @@ void CarryOutPendingDrawing() {
 
 void DrawPendingAndForgetEarlierFrames() {
     CarryOutPendingDrawing();
-    auto &screen = Screen();
-    screen.shownValid = false;
-    screen.backdropValid = false;
+    Screen().shownValid = false;
 }
 
 void ForgetShownFrame() {
@@ -733,8 +561,8 @@ void ShowFrame() {
     } else if (ChangedAreas(screen.shown, drawing, areas); areas.empty()) {
         // Nothing that differs touches a pixel of the window.
         screen.lastUpdate = FrameUpdate::SKIPPED;
-    } else if (!DrawInPlace(areas)) {
-        DrawWhole();
+    } else {
+        DrawAndShowAreas(areas);
     }
     screen.shownValid = true;
     StartNextFrame();

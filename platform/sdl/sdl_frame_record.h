@@ -1,8 +1,8 @@
 // What each frame draws, kept as a list of draw calls and carried out when
 // the frame ends. A frame whose list matches the one on the screen is neither
-// drawn nor shown; a frame that differs in a few places is drawn and shown
-// only there. What reaches the window is always exactly what drawing and
-// showing the whole frame would have put there.
+// drawn nor shown; a frame that differs in a few places is drawn whole into
+// the board's picture and shown on the window only there. What reaches the window is always exactly
+// what drawing and showing the whole frame would have put there.
 #ifndef COILRUSH_SDL_FRAME_RECORD_H
 #define COILRUSH_SDL_FRAME_RECORD_H
 
@@ -58,12 +58,6 @@ struct ScreenState {
     // Calls of `drawing` already carried out because a read-back needed them.
     std::size_t carriedOut = 0;
     bool alwaysPresent = false;  // COILRUSH_ALWAYS_PRESENT: draw and show every frame whole
-    // The opening calls of the shown frame (the clear and the level map)
-    // drawn once into a picture of their own, so a changed place can be
-    // painted again from it instead of from scratch.
-    SDL_Texture *backdrop = nullptr;
-    FrameRecord backdropCalls;
-    bool backdropValid = false;
     FrameUpdate lastUpdate = FrameUpdate::FULL;
     std::vector<SDL_Rect> lastShownRects;  // PARTIAL: the window areas shown
 };

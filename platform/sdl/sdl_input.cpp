@@ -111,31 +111,16 @@ void HandleEvent(const SDL_Event &event) {
     }
 }
 
-// SDL reports the mouse in window pixels; the game thinks in its logical
-// 1000 x 1000 space whatever size the window was opened at.
+// SDL reports the mouse in window pixels; the game thinks in the board's
+// own coordinates whatever the window's size.
 void ReadMousePosition() {
-    auto &video = Platform().video;
-    if (video.renderer == nullptr) {
+    if (Platform().video.renderer == nullptr) {
         return;
     }
     int windowX = 0;
     int windowY = 0;
     SDL_GetMouseState(&windowX, &windowY);
-    float logicalX = 0.0f;
-    float logicalY = 0.0f;
-    if (video.frameTarget != nullptr) {
-        // The frame is shrunk over the whole window.
-        int windowWidth = 1;
-        int windowHeight = 1;
-        SDL_GetWindowSize(video.window, &windowWidth, &windowHeight);
-        logicalX = static_cast<float>(windowX) * static_cast<float>(video.logicalWidth) /
-                   static_cast<float>(std::max(windowWidth, 1));
-        logicalY = static_cast<float>(windowY) * static_cast<float>(video.logicalHeight) /
-                   static_cast<float>(std::max(windowHeight, 1));
-    } else {
-        SDL_RenderWindowToLogical(video.renderer, windowX, windowY, &logicalX, &logicalY);
-    }
-    FeedMouseMove(Vector2{logicalX, logicalY});
+    FeedMouseMove(sdlplatform::WindowToGame(windowX, windowY));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame_pacer.h"
+#include "platform_common.h"
 #include "raylib.h"
 #include "sdl_frame_record.h"
 
@@ -34,11 +35,17 @@ namespace sdlplatform {
 struct VideoState {
     SDL_Window *window = nullptr;
     SDL_Renderer *renderer = nullptr;
-    int logicalWidth = 0;
+    int logicalWidth = 0;  // the board: the game's own coordinates
     int logicalHeight = 0;
-    // When the window had to open smaller than the game's size, frames are
-    // drawn here at full size and shrunk onto the window as they are shown.
+    // Every frame is drawn here at the board's own size and shown scaled
+    // into the window, whatever the window's size (see PresentFrame).
     SDL_Texture *frameTarget = nullptr;
+    BoardPlacement shownPlacement;  // where the board was last shown whole
+    unsigned int configFlags = 0;   // SetConfigFlags, read by InitWindow
+    bool framed = false;            // a window manager frames the window
+    bool fullscreen = false;        // as ToggleFullscreen last set it
+    SDL_Point sizeBeforeFrame{0, 0};
+    bool resizedThisFrame = false;
     bool shouldClose = false;  // the close button or a quit request
     // Texture ids are indexes into this table plus one; a freed slot holds
     // nullptr and is handed out again by the next load.
@@ -61,6 +68,7 @@ struct PlatformState {
     VideoState video;
     TimingState timing;
     AudioState audio;
+    float masterVolume = 1.0f;  // SetMasterVolume
     ScreenState screen;
 };
 
@@ -80,10 +88,23 @@ bool HandleGamepadEvent(const SDL_Event &event);
 void DestroyAllTextures();
 // The texture loaded under a raylib texture id, or nullptr.
 SDL_Texture *TextureFromId(unsigned int id);
-// Draw the frames into a full-size target when the window is smaller than
-// the game; shows the finished frame either way.
-void SetUpFrameTarget();
+// Sets up the board-sized picture every frame is drawn into; false when
+// the renderer cannot give one.
+bool SetUpFrameTarget();
+// Shows the finished frame whole, scaled into the window with bars around.
 void PresentFrame();
+// Shows only these boxes of the board (board pixels) when the window
+// shows the board at a whole scale, else the whole frame (false). The
+// window pixels they became are left in `shownRects`.
+bool PresentAreas(const std::vector<SDL_Rect> &areas, std::vector<SDL_Rect> &shownRects);
+// A window pixel position in the game's own coordinates.
+Vector2 WindowToGame(int x, int y);
+
+// The window (sdl_window.cpp).
+void NameWindowClass();  // before video starts
+SDL_Window *OpenGameWindow(int width, int height, const char *title);
+BoardPlacement CurrentPlacement();
+void NoteWindowSizeForFrame();  // once per frame, after the events are read
 
 // Pictures (sdl_window_icon.cpp): copies an RGBA32 surface into a raylib
 // Image the caller frees with UnloadImage; an empty Image when memory is short.

@@ -31,11 +31,6 @@ using sdlplatform::Platform;
 
 namespace {
 
-// What the window system may add around a window when it cannot tell us:
-// a title bar and a thin frame.
-constexpr int GUESSED_BORDER_TOP = 32;
-constexpr int GUESSED_BORDER_SIDE = 4;
-
 int requestedFps = 0;  // kept across InitWindow, which may come after SetTargetFPS
 
 // The one clock of the frame loop: SDL's performance counter. Sleeping takes
@@ -52,61 +47,6 @@ void SleepForTicks(void *, std::int64_t ticks) {
 PacerClock PerformanceClock() {
     return PacerClock{static_cast<std::int64_t>(SDL_GetPerformanceFrequency()),
                       ReadPerformanceCounter, SleepForTicks, nullptr};
-}
-
-struct Borders {
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-};
-
-// The largest size, no larger than wanted and keeping its proportions, that
-// fits with its borders inside the display's usable area.
-SDL_Point FitWindowSize(int width, int height, const SDL_Rect &usable, const Borders &borders) {
-    const int roomWidth = usable.w - borders.left - borders.right;
-    const int roomHeight = usable.h - borders.top - borders.bottom;
-    const double scale = std::min(
-        {1.0, static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height});
-    return SDL_Point{std::max(1, static_cast<int>(width * scale)),
-                     std::max(1, static_cast<int>(height * scale))};
-}
-
-bool ReadUsableBounds(SDL_Window *window, SDL_Rect &usable) {
-    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
-    return SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && usable.w > 0 &&
-           usable.h > 0;
-}
-
-// Opens the window at full size when the display has room for it, else
-// scaled down to fit; drawing and the mouse stay in the game's own
-// coordinates either way (see SetUpFrameTarget).
-SDL_Window *OpenFittedWindow(int width, int height, const char *title) {
-    SDL_Rect usable;
-    const bool knowsDisplay = ReadUsableBounds(nullptr, usable);
-    SDL_Point size{width, height};
-    if (knowsDisplay && (usable.w < width || usable.h < height)) {
-        size = FitWindowSize(
-            width, height, usable,
-            {GUESSED_BORDER_TOP, GUESSED_BORDER_SIDE, GUESSED_BORDER_SIDE, GUESSED_BORDER_SIDE});
-    }
-    SDL_Window *window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, size.x, size.y, 0);
-    if (window == nullptr || !knowsDisplay) {
-        return window;
-    }
-    // Once shown, the window manager's frame is known (where it tells it).
-    Borders borders;
-    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom,
-                                 &borders.right) != 0) {
-        return window;
-    }
-    const SDL_Point fitted = FitWindowSize(width, height, usable, borders);
-    if (fitted.x < size.x || fitted.y < size.y) {
-        SDL_SetWindowSize(window, fitted.x, fitted.y);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
-    return window;
 }
 
 SDL_Renderer *CreateSoftwareRenderer(SDL_Window *window) {
@@ -171,11 +111,12 @@ void InitWindow(int width, int height, const char *title) {
     // click, which under a flood of clicks hold a frame for seconds. The game
     // never drags.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    sdlplatform::NameWindowClass();
     if (!sdlplatform::StartVideoOnDisplay()) {
         return;
     }
     IMG_Init(IMG_INIT_PNG);
-    video.window = OpenFittedWindow(width, height, title);
+    video.window = sdlplatform::OpenGameWindow(width, height, title);
     video.renderer = video.window != nullptr ? CreateSoftwareRenderer(video.window) : nullptr;
     if (video.renderer == nullptr) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "InitWindow: cannot open the window: %s",
@@ -189,7 +130,13 @@ void InitWindow(int width, int height, const char *title) {
     video.logicalWidth = width;
     video.logicalHeight = height;
     video.shouldClose = false;
-    sdlplatform::SetUpFrameTarget();
+    if (!sdlplatform::SetUpFrameTarget()) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "InitWindow: cannot draw the frames: %s",
+                     SDL_GetError());
+        CloseWindow();
+        return;
+    }
+    sdlplatform::NoteWindowSizeForFrame();
     SDL_SetRenderDrawBlendMode(video.renderer, SDL_BLENDMODE_BLEND);
     ResetInput();
     sdlplatform::StartGamepads();
@@ -262,6 +209,7 @@ void EndDrawing(void) {
     LogFrameEnd(frameEnd);
     EndInputFrame();
     sdlplatform::PollInputEvents();
+    sdlplatform::NoteWindowSizeForFrame();
 }
 
 // SDL knows the program's folder on every system it runs on; the system's

@@ -30,8 +30,7 @@ unsigned int StoreTexture(SDL_Texture *texture) {
     return static_cast<unsigned int>(textures.size());
 }
 
-// The frame being drawn as RGBA bytes, in the game's own coordinates (in
-// window pixels only if a window manager resized the window afterwards).
+// The frame being drawn as RGBA bytes, in the game's own coordinates.
 SDL_Surface *ReadScreenSurface() {
     SDL_Renderer *renderer = ActiveRenderer();
     if (renderer == nullptr) {
@@ -39,78 +38,117 @@ SDL_Surface *ReadScreenSurface() {
     }
     sdlplatform::CarryOutPendingDrawing();
     const auto &video = Platform().video;
-    int width = video.logicalWidth;
-    int height = video.logicalHeight;
-    if (video.frameTarget == nullptr && SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
-        return nullptr;
-    }
-    SDL_Surface *surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(
+        0, video.logicalWidth, video.logicalHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         return nullptr;
     }
-    const bool logicalScaling = video.frameTarget == nullptr;
-    // Read-back works in output pixels: lift the logical scaling meanwhile.
-    if (logicalScaling) {
-        SDL_RenderSetLogicalSize(renderer, 0, 0);
-    }
-    const int result = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                            surface->pixels, surface->pitch);
-    if (logicalScaling) {
-        SDL_RenderSetLogicalSize(renderer, video.logicalWidth, video.logicalHeight);
-    }
-    if (result != 0) {
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                             surface->pitch) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
     return surface;
 }
 
+constexpr SDL_Color BAR_COLOR{0, 0, 0, 255};
+
+// The window outside the board, as up to four bars.
+void FillBars(SDL_Renderer *renderer, const BoardPlacement &placement, int width, int height) {
+    const SDL_Rect bars[] = {
+        {0, 0, width, placement.y},
+        {0, placement.y + placement.size, width, height - placement.y - placement.size},
+        {0, placement.y, placement.x, placement.size},
+        {placement.x + placement.size, placement.y, width - placement.x - placement.size,
+         placement.size},
+    };
+    SDL_SetRenderDrawColor(renderer, BAR_COLOR.r, BAR_COLOR.g, BAR_COLOR.b, BAR_COLOR.a);
+    for (const SDL_Rect &bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_RenderFillRect(renderer, &bar);
+        }
+    }
+}
+
+SDL_Rect OnWindow(const SDL_Rect &area, const BoardPlacement &placement, int scale) {
+    return SDL_Rect{placement.x + area.x * scale, placement.y + area.y * scale, area.w * scale,
+                    area.h * scale};
+}
+
 }  // namespace
 
 namespace sdlplatform {
 
-// The software renderer scales each rectangle's position and size on its own,
-// which leaves hairline gaps between glyph pixels and snake segments on a
-// scaled window. Drawing at full size and shrinking the finished frame in one
-// smooth copy keeps every shape whole.
-void SetUpFrameTarget() {
+// The software renderer scales each rectangle's position and size on its
+// own, which leaves hairline gaps between glyph pixels and snake segments.
+// Drawing at the board's own size and scaling the finished frame in one
+// copy keeps every shape whole, and the mouse maps back by the same rule.
+bool SetUpFrameTarget() {
     auto &video = Platform().video;
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(video.renderer, &outputWidth, &outputHeight);
-    if (outputWidth == video.logicalWidth && outputHeight == video.logicalHeight) {
-        SDL_RenderSetLogicalSize(video.renderer, video.logicalWidth, video.logicalHeight);
-        return;
-    }
     video.frameTarget =
         SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                           video.logicalWidth, video.logicalHeight);
     if (video.frameTarget == nullptr ||
         SDL_SetRenderTarget(video.renderer, video.frameTarget) != 0) {
-        // Still playable: let SDL scale each drawing call instead.
-        if (video.frameTarget != nullptr) {
-            SDL_DestroyTexture(video.frameTarget);
-            video.frameTarget = nullptr;
-        }
-        SDL_RenderSetLogicalSize(video.renderer, video.logicalWidth, video.logicalHeight);
-        return;
+        return false;
     }
-    SDL_SetTextureScaleMode(video.frameTarget, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(video.frameTarget, SDL_BLENDMODE_NONE);
+    return true;
 }
 
+// Nearest pixels at whole scales keep the board sharp; a board shrunk by a
+// fraction is smoothed, so that no row or column of it simply disappears.
 void PresentFrame() {
     auto &video = Platform().video;
-    if (video.frameTarget == nullptr) {
-        SDL_RenderPresent(video.renderer);
-        return;
+    SDL_Renderer *renderer = video.renderer;
+    int width = 0;
+    int height = 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const BoardPlacement placement = PlaceBoard(width, height, video.logicalWidth);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    FillBars(renderer, placement, width, height);
+    SDL_SetTextureScaleMode(video.frameTarget,
+                            placement.wholeScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Rect board{placement.x, placement.y, placement.size, placement.size};
+    SDL_RenderCopy(renderer, video.frameTarget, nullptr, &board);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, video.frameTarget);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    video.shownPlacement = placement;
+}
+
+bool PresentAreas(const std::vector<SDL_Rect> &areas, std::vector<SDL_Rect> &shownRects) {
+    auto &video = Platform().video;
+    const BoardPlacement placement = video.shownPlacement;
+    shownRects.clear();
+    if (!placement.wholeScale || placement.size <= 0) {
+        // Smoothing reaches across the boxes' edges: only the whole is exact.
+        PresentFrame();
+        return false;
     }
-    SDL_SetRenderTarget(video.renderer, nullptr);
-    SDL_RenderCopy(video.renderer, video.frameTarget, nullptr, nullptr);
-    SDL_RenderPresent(video.renderer);
-    SDL_SetRenderTarget(video.renderer, video.frameTarget);
-    SDL_SetRenderDrawBlendMode(video.renderer, SDL_BLENDMODE_BLEND);
+    SDL_Renderer *renderer = video.renderer;
+    const int scale = placement.size / video.logicalWidth;
+    SDL_SetRenderTarget(renderer, nullptr);
+    for (const SDL_Rect &area : areas) {
+        const SDL_Rect shown = OnWindow(area, placement, scale);
+        SDL_RenderCopy(renderer, video.frameTarget, &area, &shown);
+        shownRects.push_back(shown);
+    }
+    SDL_RenderFlush(renderer);
+    if (SDL_UpdateWindowSurfaceRects(video.window, shownRects.data(),
+                                     static_cast<int>(shownRects.size())) != 0) {
+        SDL_RenderPresent(renderer);
+    }
+    SDL_SetRenderTarget(renderer, video.frameTarget);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+Vector2 WindowToGame(int x, int y) {
+    const auto &video = Platform().video;
+    return WindowToBoard(CurrentPlacement(), video.logicalWidth, static_cast<float>(x),
+                         static_cast<float>(y));
 }
 
 SDL_Texture *TextureFromId(unsigned int id) {

@@ -20,6 +20,7 @@ struct rAudioBuffer {
 namespace {
 
 bool deviceOpen = false;
+float masterVolume = 1.0f;
 
 // clang-format off
 EM_JS(void, OpenAudioDevice, (), { CoilrushWeb.audio.deviceOpen = true; });
@@ -43,6 +44,7 @@ EM_JS(int, SoundFrames, (int id), {
 EM_JS(void, UnloadBrowserSound, (int id), { CoilrushWeb.unloadSound(id); });
 EM_JS(void, SetBrowserVolume, (int id, float volume), { CoilrushWeb.setVolume(id, volume); });
 EM_JS(void, PlayBrowserSound, (int id), { CoilrushWeb.playSound(id); });
+EM_JS(void, SetBrowserMasterVolume, (float volume), { CoilrushWeb.setMasterVolume(volume); });
 EM_JS(bool, IsBrowserSoundPlaying, (int id), { return CoilrushWeb.isPlaying(id); });
 // clang-format on
 
@@ -94,6 +96,16 @@ void CloseAudioDevice(void) {
 
 bool IsAudioDeviceReady(void) {
     return deviceOpen;
+}
+
+// Kept before the device opens and after it closes, as on the desktop.
+void SetMasterVolume(float volume) {
+    masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    SetBrowserMasterVolume(masterVolume);
+}
+
+float GetMasterVolume(void) {
+    return masterVolume;
 }
 
 Sound LoadSound(const char *fileName) {

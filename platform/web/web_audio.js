@@ -1,6 +1,6 @@
 // Sounds and music over Web Audio.
 Object.assign(CoilrushWeb, {
-  audio: {context: null, deviceOpen: false, sounds: [null]},
+  audio: {context: null, master: null, masterVolume: 1, deviceOpen: false, sounds: [null]},
 
   // Browsers start audio only from a click or a key: the context is made at
   // the first one, and whatever music was asked for starts then.
@@ -13,6 +13,10 @@ Object.assign(CoilrushWeb, {
     if (!audio.context && activation && !activation.isActive) return;
     if (!audio.context) {
       audio.context = new AudioContext();
+      // Every voice goes through one gain: the game's sound switch.
+      audio.master = audio.context.createGain();
+      audio.master.gain.value = audio.masterVolume;
+      audio.master.connect(audio.context.destination);
       var notice = document.getElementById('sound-hint');
       if (notice) notice.hidden = true;
       audio.sounds.forEach(function(sound) {
@@ -57,7 +61,7 @@ Object.assign(CoilrushWeb, {
     source.loop = sound.isMusic;
     var gain = context.createGain();
     gain.gain.value = sound.volume;
-    source.connect(gain).connect(context.destination);
+    source.connect(gain).connect(CoilrushWeb.audio.master);
     source.onended = function() {
       if (sound.voice && sound.voice.source === source) sound.voice = null;
     };
@@ -89,6 +93,12 @@ Object.assign(CoilrushWeb, {
     if (sound.voice) sound.voice.gain.gain.value = volume;
   },
 
+  setMasterVolume: function(volume) {
+    var audio = CoilrushWeb.audio;
+    audio.masterVolume = volume;
+    if (audio.master) audio.master.gain.value = volume;
+  },
+
   isPlaying: function(id) {
     var sound = CoilrushWeb.soundInfo(id);
     return !!sound && (sound.voice !== null || (sound.isMusic && sound.wanted));
@@ -106,6 +116,7 @@ Object.assign(CoilrushWeb, {
     audio.sounds.forEach(function(sound) { if (sound) CoilrushWeb.stopVoice(sound); });
     if (audio.context) audio.context.close().catch(function() {});
     audio.context = null;
+    audio.master = null;
     audio.deviceOpen = false;
   },
 });

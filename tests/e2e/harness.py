@@ -263,11 +263,11 @@ def require_tool(name):
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, screen="1280x1024"):
         require_tool("Xvfb")
         reader, writer = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", screen + "x24", "-nolisten", "tcp",
              "-noreset"],
             pass_fds=(writer,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
@@ -312,7 +312,8 @@ def game_environment(display_name, extra=None):
 class Game:
     """One run of the game binary in its own directory on its own display."""
 
-    def __init__(self, server, executable, directory, log_path, extra_env=None, run_as=None):
+    def __init__(self, server, executable, directory, log_path, extra_env=None, run_as=None,
+                 expected_size=(WINDOW_SIZE, WINDOW_SIZE)):
         self.server = server
         self.display = server.display
         self.directory = directory
@@ -331,8 +332,8 @@ class Game:
                                       "the window titled Coilrush", timeout=30)
         box = self.display.window_box(self.window)
         check(box is not None, "the game window vanished right after it appeared")
-        check(box[2:] == (WINDOW_SIZE, WINDOW_SIZE),
-              "the window is %dx%d, not %dx%d" % (box[2], box[3], WINDOW_SIZE, WINDOW_SIZE))
+        check(expected_size is None or box[2:] == expected_size,
+              "the window is %dx%d, not %dx%d" % (box[2], box[3], *(expected_size or (0, 0))))
         self.origin = box[:2]
 
     # -- process --

@@ -238,12 +238,18 @@ TEST_F(DataFilesTest, StartUpInAFolderWithThePicturesReadsThemAndTheBestScoreFro
               events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "LoadSound soundeffect/gameover.mp3"),
               events.end());
-    EXPECT_EQ(scripted::WindowIconEvents(),
-              (std::vector<std::string>{"LoadImage icons/coilrush-64.png", "SetWindowIcon 40x40"}));
+    EXPECT_EQ(
+        scripted::WindowIconEvents(),
+        (std::vector<std::string>{
+            "LoadImage icons/coilrush-16.png", "LoadImage icons/coilrush-32.png",
+            "LoadImage icons/coilrush-48.png", "LoadImage icons/coilrush-64.png",
+            "LoadImage icons/coilrush-128.png", "SetWindowIcons 40x40 40x40 40x40 40x40 40x40"}));
 }
 
 TEST_F(DataFilesTest, MissingIconPictureLeavesTheWindowIconAloneAndTheGameRuns) {
-    scripted::SetMissingFiles({"icons/coilrush-64.png"});
+    scripted::SetMissingFiles({"icons/coilrush-16.png", "icons/coilrush-32.png",
+                               "icons/coilrush-48.png", "icons/coilrush-64.png",
+                               "icons/coilrush-128.png"});
     scripted::FrameInput clickLevel1;
     clickLevel1.mouse = {500, 465};
     clickLevel1.click = true;
@@ -255,8 +261,7 @@ TEST_F(DataFilesTest, MissingIconPictureLeavesTheWindowIconAloneAndTheGameRuns) 
     EXPECT_EQ(RunCoilrush(), 0);
     ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(scripted::WindowIconEvents(),
-              (std::vector<std::string>{"LoadImage icons/coilrush-64.png", "SetWindowIcon none"}));
+    EXPECT_EQ(scripted::WindowIconEvents().back(), "SetWindowIcons");
     ASSERT_EQ(scripted::Frames().size(), 2u);
     EXPECT_NE(scripted::FindText(scripted::Frames()[1], "Level: 1"), nullptr);
 }

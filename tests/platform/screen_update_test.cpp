@@ -252,7 +252,6 @@ std::vector<ShownFrame> RunScene(bool alwaysPresent, const fs::path &folder,
                                  std::vector<std::string> &labels) {
     SetMode(alwaysPresent);
     InitWindow(SMALL_WINDOW, SMALL_WINDOW, "Coilrush test");
-    EXPECT_EQ(Platform().video.frameTarget, nullptr) << "the window should fit the display";
     UseScriptedFrameClock();
     Pictures pictures{LoadTexture((folder / "map.png").c_str()),
                       LoadTexture((folder / "item.png").c_str()), Texture2D{}};

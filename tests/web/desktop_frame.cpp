@@ -49,12 +49,13 @@ int main(int argc, char **argv) {
         StartLevel(state, 1);
     }
     // One frame as the frame loop draws it, read back before it ends.
+    const Intents intents = ReadIntents(state);
     BeginDrawing();
     ClearBackground(RAYWHITE);
     if (state.currentScreen == PLAYING) {
-        RunPlayingScreen(state, assets);
+        RunPlayingScreen(state, assets, intents);
     } else {
-        RunMenuScreen(state, assets);
+        RunMenuScreen(state, assets, intents);
     }
     const Image frame = LoadImageFromScreen();
     EndDrawing();

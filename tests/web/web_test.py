@@ -363,6 +363,7 @@ def audio_state(browser):
         return {context: audio.context ? audio.context.state : null,
                 time: audio.context ? audio.context.currentTime : 0,
                 musicLoops: !!(music && music.voice && music.voice.source.loop),
+                masterGain: audio.master ? audio.master.gain.value : null,
                 musicSeconds: music && music.buffer ? music.buffer.duration : 0};
     """)
 
@@ -418,6 +419,15 @@ def scenario_play_record_reload(args, browser, site):
     check(state["musicLoops"] and state["musicSeconds"] > 1, "no looping music: %s" % state)
     browser.wait_until(lambda: audio_state(browser)["time"] > state["time"] + 0.2,
                        "the audio clock to move on")
+
+    log("N silences everything and the music plays on unheard; N again brings it back")
+    check(state["masterGain"] == 1, "the sound starts at %s, not full" % state["masterGain"])
+    for expected in (0, 1):
+        press(browser, "n")
+        browser.run_frames(1)
+        state = audio_state(browser)
+        check(state["masterGain"] == expected and state["musicLoops"],
+              "after N: %s, expected the sound at %d with the music looping" % (state, expected))
 
     log("the snake eats a fruit on its way right, each frame shown")
     for _ in range(60):

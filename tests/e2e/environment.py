@@ -378,12 +378,33 @@ def board_picture(game):
 
 # A skull jumps after 4 s of play; a board grabbed later may show it elsewhere.
 SKULL_STILL_SECONDS = 3.5
+PLACEHOLDER_SIDE = 16  # the missing picture's checkerboard
+
+
+def near_magenta(values, width):
+    """Indexes of the pixels of a picture width pixels wide that lie within
+    one placeholder's side of a magenta pixel: where a placeholder may be."""
+    wanted = pixel_value(MAGENTA)
+    rows = len(values) // width
+    near = set()
+    for index, value in enumerate(values):
+        if value != wanted:
+            continue
+        y, x = divmod(index, width)
+        for ny in range(max(0, y - PLACEHOLDER_SIDE), min(rows, y + PLACEHOLDER_SIDE + 1)):
+            start = ny * width
+            near.update(range(start + max(0, x - PLACEHOLDER_SIDE),
+                              start + min(width, x + PLACEHOLDER_SIDE + 1)))
+    return near
 
 
 def same_board_with_sound(args, run):
     """A seed deals the same board with a sound server as without one, where
     the sound library, finding no runtime folder and no XDG_RUNTIME_DIR,
-    makes one with names drawn from the C library's rand() as it starts."""
+    makes one with names drawn from the C library's rand() as it starts.
+    The skull is drawn as the placeholder, so that where a board was grabbed
+    too late to be sure its skull had not jumped yet, the skull's places can
+    be told and left out."""
     server = PulseServer(run)
     recording = os.path.join(run.sandbox.logs, "out.raw")
     parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
@@ -392,6 +413,7 @@ def same_board_with_sound(args, run):
                              stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
     run.helpers.append(parec)
     run.sandbox.install_assets(args.assets)
+    os.remove(run.sandbox.path("Skull.png"))
     heard = run.start(args, "with-sound", extra_env={"PULSE_SERVER": "unix:" + server.socket})
     harness.wait_for_menu(heard, timeout=30)
     heard.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
@@ -415,13 +437,21 @@ def same_board_with_sound(args, run):
     check(os.path.isdir(runtime) and any(n.endswith("-runtime") for n in os.listdir(runtime)),
           "the sound library made no runtime folder in the fresh home, so this run shows nothing")
 
+    for values, which in ((with_sound, "with"), (without_sound, "without")):
+        check(values.count(pixel_value(MAGENTA)) >= 50,
+              "no skull on the board %s a sound server" % which)
+    left_out = set()
     if max(took, took_unheard) >= SKULL_STILL_SECONDS:
-        raise ScenarioSkipped("a board was grabbed %.1f s after its click: its skull may have jumped"
-                              % max(took, took_unheard))
-    differing = sum(a != b for a, b in zip(with_sound, without_sound))
+        log("a board was grabbed %.1f s after its click, when its skull may have jumped: "
+            "the skull's places are left out" % max(took, took_unheard))
+        left_out = (near_magenta(with_sound, harness.WINDOW_SIZE) |
+                    near_magenta(without_sound, harness.WINDOW_SIZE))
+    differing = sum(a != b for i, (a, b) in enumerate(zip(with_sound, without_sound))
+                    if i not in left_out)
     check(differing == 0, "seed %s dealt another board without a sound server: %d pixels differ"
           % (OPEN_ROW_SEED, differing))
-    log("seed %s dealt the same board with and without a sound server" % OPEN_ROW_SEED)
+    log("seed %s dealt the same board with and without a sound server%s"
+        % (OPEN_ROW_SEED, " but for the skull" if left_out else ""))
 
 
 def missing_skull(args, run):

@@ -9,18 +9,6 @@ bool SameColor(Color a, Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-std::string ReadFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteFile(const std::filesystem::path &path, const std::string &content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
 std::vector<DrawCall> CallsOfKind(const RecordedFrame &frame, DrawKind kind) {
     std::vector<DrawCall> calls;
     for (const DrawCall &call : frame.draws) {

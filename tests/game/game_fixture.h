@@ -11,6 +11,7 @@
 #include "coilrush.h"
 #include "high_score.h"
 #include "scripted_platform.h"
+#include "test_files.h"
 
 using scripted::DrawCall;
 using scripted::DrawKind;
@@ -18,8 +19,6 @@ using scripted::FrameInput;
 using scripted::RecordedFrame;
 
 bool SameColor(Color a, Color b);
-std::string ReadFile(const std::filesystem::path &path);
-void WriteFile(const std::filesystem::path &path, const std::string &content);
 // The draw calls of one kind, in drawing order.
 std::vector<DrawCall> CallsOfKind(const RecordedFrame &frame, DrawKind kind);
 // How many pictures from fileName a frame drew.

@@ -4,9 +4,29 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 bool SameColor(Color a, Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+FrameInput Keys(std::vector<int> keys) {
+    FrameInput input;
+    input.keys = std::move(keys);
+    return input;
+}
+
+FrameInput PadButton(int button, int pad) {
+    FrameInput input;
+    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
+    return input;
+}
+
+FrameInput Tap(Vector2 where) {
+    FrameInput input;
+    input.mouse = where;
+    input.click = true;
+    return input;
 }
 
 std::vector<DrawCall> CallsOfKind(const RecordedFrame &frame, DrawKind kind) {

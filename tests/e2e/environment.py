@@ -10,7 +10,6 @@ Exit status 0 when the scenario passed, 1 when it failed, 77 when it could
 not run here (CTest reports that as skipped).
 """
 
-import argparse
 import os
 import re
 import socket
@@ -18,7 +17,6 @@ import subprocess
 import sys
 import threading
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -598,37 +596,12 @@ SCENARIOS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", help="the coilrush executable")
-    parser.add_argument("--assets", help="the folder of pictures and sounds")
-    parser.add_argument("--scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--list", action="store_true", help="print the scenario names")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
+    args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
+    if args is None:
         return 0
-    if not args.scenario or not args.game or not args.assets:
-        parser.error("--scenario, --game and --assets are required")
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets)
-    harness.require_tool("xdotool")
     run = Run()
-    passed = False
-    status = 1
-    try:
-        SCENARIOS[args.scenario](args, run)
-        passed, status = True, 0
-    except ScenarioSkipped as reason:
-        print("SKIPPED: %s" % reason)
-        passed, status = True, 77
-    except ScenarioFailure as failure:
-        print("FAILED: %s" % failure)
-    except Exception:  # a fault of the suite itself; still close what it opened
-        traceback.print_exc()
-    finally:
-        run.finish(passed)
-    log("%s: %s" % (args.scenario, {0: "passed", 1: "FAILED", 77: "skipped"}[status]))
-    return status
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args, run),
+                               run.finish)
 
 
 if __name__ == "__main__":

@@ -895,19 +895,14 @@ SCENARIOS = {
 }
 
 
-def close_runs(passed):
-    for run in Run.opened:
-        if not run.closed:
-            run.finish(passed)
-
-
 def main():
     parser = harness.scenario_parser(__doc__, SCENARIOS)
     parser.add_argument("--save-stress", default=None, help="the coilrush_save_stress helper")
     args = harness.parse_scenario_arguments(parser, SCENARIOS, without_assets=("save_killed",))
     if args is None:
         return 0
-    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args), close_runs)
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
+                               lambda passed: harness.finish_runs(Run.opened, passed))
 
 
 if __name__ == "__main__":

@@ -190,6 +190,18 @@ def no_display(args, run):
     check("Sanitizer" not in errors, "sanitizer finding:\n" + errors)
 
 
+def record_sink(run, server):
+    """Records what the server's null sink plays, for as long as the run
+    lasts; returns the recording's path."""
+    recording = os.path.join(run.sandbox.logs, "out.raw")
+    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
+                              "--channels=2", recording], env=server.client_env(),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
+    run.helpers.append(parec)
+    return recording
+
+
 class PulseServer:
     """A PulseAudio server with a null sink called out, listening only on a
     socket in the scratch folder: no client finds it by the usual places."""
@@ -249,12 +261,7 @@ def sound_via_client_conf(args, run):
     os.makedirs(os.path.join(home, ".config", "pulse"))
     with open(os.path.join(home, ".config", "pulse", "client.conf"), "w") as conf:
         conf.write("default-server = unix:%s\n" % server.socket)
-    recording = os.path.join(run.sandbox.logs, "out.raw")
-    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
-                              "--channels=2", recording], env=server.client_env(),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
-    run.helpers.append(parec)
+    recording = record_sink(run, server)
     run.sandbox.install_assets(args.assets)
     without_other_ways = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u",
                           "PULSE_RUNTIME_PATH", "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
@@ -404,12 +411,7 @@ def same_board_with_sound(args, run):
     too late to be sure its skull had not jumped yet, the skull's places can
     be told and left out."""
     server = PulseServer(run)
-    recording = os.path.join(run.sandbox.logs, "out.raw")
-    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
-                              "--channels=2", recording], env=server.client_env(),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
-    run.helpers.append(parec)
+    recording = record_sink(run, server)
     run.sandbox.install_assets(args.assets)
     os.remove(run.sandbox.path("Skull.png"))
     heard = run.start(args, "with-sound", extra_env={"PULSE_SERVER": "unix:" + server.socket})

@@ -150,6 +150,13 @@ def parse_scenario_arguments(parser, scenarios, without_assets=()):
     return args
 
 
+def finish_runs(runs, passed):
+    """Ends every run not ended yet."""
+    for run in runs:
+        if not run.closed:
+            run.finish(passed)
+
+
 def run_guarded(name, scenario, close):
     """Runs scenario(): 0 when it passed, 1 when it failed, 77 when it could
     not run here. close(passed) then ends whatever it started, whatever

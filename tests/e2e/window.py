@@ -339,6 +339,9 @@ def focus_pauses(args):
     game = run.start()
     placement = placement_of(game)
     wait_for_menu(game, placement)
+    # The window manager may give a new window the focus late on a busy
+    # machine: the game must hold it before another window takes it away.
+    game.xdotool("windowactivate", "--sync", game.window)
     click_level_1(game, placement)
     wait_for_playing(game, placement)
     other = OtherWindow(run.desktop)
@@ -439,17 +442,12 @@ SCENARIOS = {
 }
 
 
-def close_runs(passed):
-    for run in Run.opened:
-        if not run.closed:
-            run.finish(passed)
-
-
 def main():
     args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
     if args is None:
         return 0
-    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args), close_runs)
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
+                               lambda passed: harness.finish_runs(Run.opened, passed))
 
 
 if __name__ == "__main__":

@@ -175,6 +175,10 @@ class Run:
         game = harness.Game(self.desktop.server, self.args.game, self.sandbox.cwd,
                             self.sandbox.log_path("game"), {"COILRUSH_SEED": "1"}, expected_size=None)
         self.games.append(game)
+        # On a busy machine the window manager may focus a new window late;
+        # keys go to the focused window, and a focus taken away must have
+        # been the game's.
+        game.xdotool("windowactivate", "--sync", game.window)
         return game
 
     def screenshot(self, name):
@@ -339,9 +343,6 @@ def focus_pauses(args):
     game = run.start()
     placement = placement_of(game)
     wait_for_menu(game, placement)
-    # The window manager may give a new window the focus late on a busy
-    # machine: the game must hold it before another window takes it away.
-    game.xdotool("windowactivate", "--sync", game.window)
     click_level_1(game, placement)
     wait_for_playing(game, placement)
     other = OtherWindow(run.desktop)

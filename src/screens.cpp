@@ -183,7 +183,9 @@ void RunMenuScreen(GameState &state, const GameAssets &, const Intents &intents)
     DrawText("Choose a Level:", 400, 380, 30, BLACK);
     DrawLevelButtons(state);
     DrawText(TextFormat("High Score: %d", highScore), 420, 690, 25, DARKBLUE);
-    DrawWindowKeysHint(state.settings);
+    if (!state.controls.touchSeen) {
+        DrawWindowKeysHint(state.settings);
+    }
     HandleLevelChoice(state, intents);
 }
 

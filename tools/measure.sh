@@ -3,7 +3,12 @@
 # machine would run it: SDL2's software renderer, no sound card (the game falls
 # back to silent output), 60 frames a second.
 #
-#   tools/measure.sh [BUILD_DIR] [SECONDS]     default: build, 10 s per phase
+#   tools/measure.sh [BUILD_DIR] [SECONDS] [screens]
+#                                       default: build, 10 s per phase
+#
+# With "screens", only the five screens of the shipped game are measured (no
+# cold starts, no run drawing every frame whole): quick enough to alternate
+# two builds several times under the same load.
 #
 # Reports, for the document docs/performance.md:
 #   - exec -> window mapped, and exec -> first frame on the screen (the first
@@ -23,12 +28,13 @@ set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build}
 seconds=${2:-10}
+only_screens=${3:-}
 build=$(cd "$build" && pwd)
 if [ ! -x "$build/coilrush" ]; then
     echo "no game at $build/coilrush: build it first (cmake --build $build --target coilrush)" >&2
     exit 2
 fi
-exec /usr/bin/python3 -B - "$build/coilrush" "$repo/assets" "$seconds" "$repo/tests/e2e" <<'PYTHON'
+exec /usr/bin/python3 -B - "$build/coilrush" "$repo/assets" "$seconds" "$repo/tests/e2e" "$only_screens" <<'PYTHON'
 import os
 import platform
 import statistics
@@ -37,6 +43,7 @@ import sys
 import time
 
 game_path, assets, seconds, helpers = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4]
+only_screens = sys.argv[5] == "screens"
 sys.path.insert(0, helpers)
 import harness  # noqa: E402
 import e2e  # noqa: E402
@@ -243,28 +250,34 @@ def measured_run(server, always_present):
 
 server = harness.XServer()
 try:
-    mapped, shown, start_peaks = cold_starts(server)
-    # The same with SDL told to use its silent driver at once: the difference
-    # is what probing for a sound card costs on a machine that has none.
-    _, shown_silent, _ = cold_starts(server, {"SDL_AUDIODRIVER": "dummy"})
+    if not only_screens:
+        mapped, shown, start_peaks = cold_starts(server)
+        # The same with SDL told to use its silent driver at once: the difference
+        # is what probing for a sound card costs on a machine that has none.
+        _, shown_silent, _ = cold_starts(server, {"SDL_AUDIODRIVER": "dummy"})
     # The shipped game, and the same game drawing and showing every frame whole.
     shipped, peak, status = measured_run(server, False)
-    whole, _, whole_status = measured_run(server, True)
+    if not only_screens:
+        whole, _, whole_status = measured_run(server, True)
 finally:
     server.stop()
 
 ms = lambda values: "median %.0f ms (min %.0f, max %.0f)" % (
     statistics.median(values) * 1000, min(values) * 1000, max(values) * 1000)
 print("Machine: %s" % machine())
-print("Game: %s (exit status %s, and %s with COILRUSH_ALWAYS_PRESENT=1)" % (game_path, status, whole_status))
-print()
-print("exec -> window mapped:         %s over %d starts" % (ms(mapped), len(mapped)))
-print("exec -> first frame on screen: %s over %d starts   (target < 150 ms)" % (ms(shown), len(shown)))
-print("    each start: %s ms" % " ".join("%.0f" % (v * 1000) for v in shown))
-print("    with SDL_AUDIODRIVER=dummy (no sound-card probe): %s; each: %s ms" % (
-    ms(shown_silent), " ".join("%.0f" % (v * 1000) for v in shown_silent)))
-print("peak RSS: %.1f MB (VmHWM, all five screens); %.1f MB max over the cold starts (/usr/bin/time %%M)"
-      "   (target < 40 MB)" % (peak / 1024, max(start_peaks) / 1024))
+if only_screens:
+    print("Game: %s (exit status %s)" % (game_path, status))
+    print("peak RSS: %.1f MB (VmHWM, all five screens)" % (peak / 1024))
+else:
+    print("Game: %s (exit status %s, and %s with COILRUSH_ALWAYS_PRESENT=1)" % (game_path, status, whole_status))
+    print()
+    print("exec -> window mapped:         %s over %d starts" % (ms(mapped), len(mapped)))
+    print("exec -> first frame on screen: %s over %d starts   (target < 150 ms)" % (ms(shown), len(shown)))
+    print("    each start: %s ms" % " ".join("%.0f" % (v * 1000) for v in shown))
+    print("    with SDL_AUDIODRIVER=dummy (no sound-card probe): %s; each: %s ms" % (
+        ms(shown_silent), " ".join("%.0f" % (v * 1000) for v in shown_silent)))
+    print("peak RSS: %.1f MB (VmHWM, all five screens); %.1f MB max over the cold starts (/usr/bin/time %%M)"
+          "   (target < 40 MB)" % (peak / 1024, max(start_peaks) / 1024))
 print()
 print("CPU in %% of one core over %g s per screen; frame times in ms from the game's frame log." % seconds)
 print("shipped = as installed; whole = COILRUSH_ALWAYS_PRESENT=1 (every frame drawn and shown whole).")
@@ -272,8 +285,10 @@ print("game = the whole process: main = its frame loop, other = its other thread
 print()
 print("%-10s %-8s %6s %6s %6s %6s   %6s %8s %7s %7s %7s" % (
     "screen", "mode", "game", "main", "other", "X", "frames", "mean", "sd", "min", "max"))
-for mine, theirs in zip(shipped, whole):
-    for mode, result in (("shipped", mine), ("whole", theirs)):
+for index, mine in enumerate(shipped):
+    runs = [("shipped", mine)] if only_screens else [("shipped", mine), ("whole", whole[index])]
+    for mode, result in runs:
         print("%-10s %-8s %6.2f %6.2f %6.2f %6.2f   %6d %8.3f %7.3f %7.3f %7.3f" % (
             result["name"], mode, result["cpu"] * 100, result["main"] * 100, result["other"] * 100,
             result["x"] * 100, result["frames"], result["mean"], result["stdev"], result["min"], result["max"]))
+PYTHON

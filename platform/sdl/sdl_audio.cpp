@@ -483,8 +483,10 @@ Sound LoadSound(const char *fileName) {
     return sound;
 }
 
-void UnloadSound(Sound sound) {
-    rAudioBuffer *buffer = sound.stream.buffer;
+namespace {
+
+// While the device is still opening, its thread owns the buffers.
+void UnloadBuffer(rAudioBuffer *buffer) {
     if (buffer == nullptr) {
         return;
     }
@@ -495,6 +497,12 @@ void UnloadSound(Sound sound) {
     }
     FreeMixerData(*buffer);
     delete buffer;
+}
+
+}  // namespace
+
+void UnloadSound(Sound sound) {
+    UnloadBuffer(sound.stream.buffer);
 }
 
 void SetSoundVolume(Sound sound, float volume) {
@@ -547,17 +555,7 @@ Music LoadMusicStream(const char *fileName) {
 }
 
 void UnloadMusicStream(Music music) {
-    auto *buffer = static_cast<rAudioBuffer *>(music.ctxData);
-    if (buffer == nullptr) {
-        return;
-    }
-    std::unique_lock<std::mutex> lock;
-    if (StillOpening(lock)) {
-        buffer->unloaded = true;  // the thread lets go of it
-        return;
-    }
-    FreeMixerData(*buffer);
-    delete buffer;
+    UnloadBuffer(static_cast<rAudioBuffer *>(music.ctxData));
 }
 
 // Starting the stream that already plays leaves it playing where it is.

@@ -5,10 +5,11 @@
 // calls that touch it, in their order. The calls of two frames are matched
 // in order (their common start and end, and a shortest edit script between
 // the rest); a pixel that no unmatched call touches is touched by the same
-// calls in the same order in both frames, so it keeps its colour. A changed
-// frame is drawn whole into the board's picture, and only the unmatched
-// calls' boxes are sent on to the window: everywhere else the window
-// already shows those very pixels.
+// calls in the same order in both frames, so it keeps its colour. Inside
+// the unmatched calls' boxes the board's picture is drawn again from its
+// clear, clipped to each box, by the calls that reach the box; only those
+// boxes are sent on to the window: everywhere else the window already shows
+// those very pixels.
 
 #include "sdl_frame_record.h"
 
@@ -24,7 +25,7 @@
 namespace sdlplatform {
 namespace {
 
-static_assert(sizeof(DrawCommand) == 17 * 4 + sizeof(SDL_Rect),
+static_assert(sizeof(DrawCommand) == 17 * 4 + 2 * sizeof(SDL_Rect),
               "draw calls are compared byte by byte: no padding allowed");
 
 // DrawText sends glyph runs to the renderer in batches of this many.
@@ -119,6 +120,60 @@ SDL_Rect TextureBounds(const DrawCommand &call) {
     const float reachY = std::max(std::fabs(call.originY), std::fabs(call.height - call.originY));
     const float radius = std::hypot(reachX, reachY) + 1.0f;
     return CoverFloatRect(call.x - radius, call.y - radius, call.x + radius, call.y + radius);
+}
+
+constexpr SDL_Rect CUT_ANYWHERE{0, 0, 1, 1};
+constexpr SDL_Rect CUT_NOWHERE{0, 0, 0, 0};
+// The renderer steps through a stretched picture in 16.16 fixed point.
+constexpr long long FIXED_ONE = 1 << 16;
+// Beyond this a picture's place is not turned into whole pixels.
+constexpr float MAX_GRID_COORDINATE = 1.0e6f;
+
+// A clip restarts that stepping where it cuts a picture stretched along an
+// axis. Cut between two of the picture's pixels, it lands on the pixels a
+// whole drawing lands on as long as the error the truncated step gathers
+// up to the picture's last pixel stays within half a step; cut anywhere
+// else, it does not. Pictures copied one to one, turned or mirrored
+// (stretched before they are placed) come out the same wherever they are cut.
+bool CutsOnPixelsKeepStepping(int sourceSize, int step) {
+    const long long fixedStep = FIXED_ONE / step;
+    return (FIXED_ONE - fixedStep * step) * (sourceSize - 1) <= fixedStep / 2;
+}
+
+SDL_Rect CutGrid(const DrawCommand &call) {
+    if (call.rotation != 0.0f || call.sourceWidth < 0 || call.sourceHeight < 0) {
+        return CUT_ANYWHERE;
+    }
+    const float left = call.x - call.originX;
+    const float top = call.y - call.originY;
+    for (const float value : {left, top, call.width, call.height}) {
+        if (!(std::fabs(value) < MAX_GRID_COORDINATE)) {
+            return CUT_NOWHERE;
+        }
+    }
+    // The renderer truncates the destination and rounds the source.
+    const SDL_Rect dest{static_cast<int>(left), static_cast<int>(top), static_cast<int>(call.width),
+                        static_cast<int>(call.height)};
+    const SDL_Rect source{RoundToInt(call.sourceX), RoundToInt(call.sourceY),
+                          RoundToInt(call.sourceWidth), RoundToInt(call.sourceHeight)};
+    if (dest.w == source.w && dest.h == source.h) {
+        return CUT_ANYWHERE;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(TextureFromId(call.textureId), nullptr, nullptr, &textureWidth,
+                     &textureHeight);
+    if (source.w <= 0 || source.h <= 0 || dest.w % source.w != 0 || dest.h % source.h != 0 ||
+        source.x < 0 || source.y < 0 || source.x + source.w > textureWidth ||
+        source.y + source.h > textureHeight) {
+        return CUT_NOWHERE;
+    }
+    const SDL_Rect grid{dest.x, dest.y, dest.w / source.w, dest.h / source.h};
+    if (!CutsOnPixelsKeepStepping(source.w, grid.w) ||
+        !CutsOnPixelsKeepStepping(source.h, grid.h)) {
+        return CUT_NOWHERE;
+    }
+    return grid;
 }
 
 const char *CallText(const FrameRecord &record, const DrawCommand &call) {
@@ -375,12 +430,79 @@ void DrawWhole() {
     screen.lastUpdate = FrameUpdate::FULL;
 }
 
-// Draws the whole frame and shows only the boxes, unless they cover so much
-// of it that sending it whole costs no more.
-void DrawAndShowAreas(const std::vector<SDL_Rect> &areas) {
+// Moves the box's edges that fall inside a call outwards, to the nearest
+// lines of its cut grid along one axis.
+void WidenToGrid(int &low, int &high, int origin, int step, int reachLow, int reachHigh) {
+    if (step == 0) {
+        low = std::min(low, reachLow);
+        high = std::max(high, reachHigh);
+        return;
+    }
+    if (low > origin && low < reachHigh) {
+        low = origin + (low - origin) / step * step;
+    }
+    if (high > origin && high < reachHigh) {
+        high = origin + (high - origin + step - 1) / step * step;
+    }
+}
+
+// The box grown until it cuts no call of the frame off its cut grid.
+SDL_Rect WidenOverCuts(const FrameRecord &record, SDL_Rect area) {
+    bool widened = true;
+    while (widened) {
+        widened = false;
+        for (const DrawCommand &call : record.commands) {
+            if (!Overlap(call.bounds, area) || (call.cutGrid.w == 1 && call.cutGrid.h == 1)) {
+                continue;
+            }
+            int left = area.x;
+            int right = area.x + area.w;
+            int top = area.y;
+            int bottom = area.y + area.h;
+            const SDL_Rect &grid = call.cutGrid;
+            const SDL_Rect &reach = call.bounds;
+            WidenToGrid(left, right, grid.x, grid.w, reach.x, reach.x + reach.w);
+            WidenToGrid(top, bottom, grid.y, grid.h, reach.y, reach.y + reach.h);
+            const SDL_Rect grown = ClipToFrame(SDL_Rect{left, top, right - left, bottom - top});
+            if (!SDL_RectEquals(&grown, &area)) {
+                area = grown;
+                widened = true;
+            }
+        }
+    }
+    return area;
+}
+
+// Draws the box again from the frame's clear, with the calls that reach it,
+// clipped to it.
+void RedrawInside(const FrameRecord &record, const SDL_Rect &area) {
+    SDL_Renderer *renderer = Platform().video.renderer;
+    SDL_RenderSetClipRect(renderer, &area);
+    for (const DrawCommand &call : record.commands) {
+        if (!Overlap(call.bounds, area)) {
+            continue;
+        }
+        if (call.kind == DrawKind::CLEAR) {
+            // A clear ignores the clip: the box is filled, unblended, instead.
+            SetDrawColor(renderer, call.color);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer, &area);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        } else {
+            CarryOut(renderer, record, call);
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+// Draws the frame again only inside the boxes, each widened over the cuts
+// that would change a picture, and shows only them, unless they cover so
+// much of it that drawing and sending it whole costs no more.
+void DrawAndShowAreas(std::vector<SDL_Rect> &areas) {
     auto &screen = Screen();
     long long covered = 0;
-    for (const SDL_Rect &area : areas) {
+    for (SDL_Rect &area : areas) {
+        area = WidenOverCuts(screen.drawing, area);
         covered += Area(area);
     }
     if (static_cast<double>(covered) >
@@ -388,7 +510,9 @@ void DrawAndShowAreas(const std::vector<SDL_Rect> &areas) {
         DrawWhole();
         return;
     }
-    CarryOutRange(screen.drawing, 0, screen.drawing.commands.size());
+    for (const SDL_Rect &area : areas) {
+        RedrawInside(screen.drawing, area);
+    }
     screen.lastUpdate =
         PresentAreas(areas, screen.lastShownRects) ? FrameUpdate::PARTIAL : FrameUpdate::FULL;
 }
@@ -455,6 +579,7 @@ void RecordTexture(unsigned int textureId, Rectangle source, Rectangle dest, Vec
     call.originY = origin.y;
     call.rotation = rotation;
     call.bounds = TextureBounds(call);
+    call.cutGrid = CutGrid(call);
     Screen().drawing.commands.push_back(call);
 }
 

@@ -1,8 +1,9 @@
 // What each frame draws, kept as a list of draw calls and carried out when
 // the frame ends. A frame whose list matches the one on the screen is neither
-// drawn nor shown; a frame that differs in a few places is drawn whole into
-// the board's picture and shown on the window only there. What reaches the window is always exactly
-// what drawing and showing the whole frame would have put there.
+// drawn nor shown; a frame that differs in a few places is drawn again into
+// the board's picture only there, and shown on the window only there. What
+// reaches the window is always exactly what drawing and showing the whole
+// frame would have put there.
 #ifndef COILRUSH_SDL_FRAME_RECORD_H
 #define COILRUSH_SDL_FRAME_RECORD_H
 
@@ -40,6 +41,11 @@ struct DrawCommand {
     std::uint32_t textLength = 0;
     std::uint32_t textStart = 0;  // not part of the call: see above
     SDL_Rect bounds{};            // every pixel the call can touch, within the frame
+    // Where a box may cut the call and leave its pixels as a whole drawing
+    // leaves them: on the lines x = cutGrid.x + k * cutGrid.w and
+    // y = cutGrid.y + k * cutGrid.h. A step of 1 cuts anywhere; a step of 0
+    // nowhere, so a box that reaches the call takes all of it.
+    SDL_Rect cutGrid{0, 0, 1, 1};
 };
 
 struct FrameRecord {
@@ -73,8 +79,8 @@ void RecordText(const char *text, int posX, int posY, int fontSize, Color color)
 // frame being drawn or before a picture they use is freed.
 void CarryOutPendingDrawing();
 // A picture is about to be freed: the calls noted so far are carried out
-// while it still exists, and no earlier frame (shown or kept as backdrop)
-// is trusted any more, since either may hold it.
+// while it still exists, and the frame on the screen, which may hold it, is
+// drawn whole next time.
 void DrawPendingAndForgetEarlierFrames();
 // The window's contents are lost or stale (exposed, resized): the next frame
 // is drawn and shown whole.

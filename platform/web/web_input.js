@@ -48,7 +48,8 @@ Object.assign(CoilrushWeb, {
     window.addEventListener('keydown', function(event) {
       if (CoilrushWeb.letTabLeave(event)) return;
       var keys = CoilrushWeb.gameKeysOf(event);
-      if (keys.length === 0) return;
+      // The page's full screen is the browser's own, on its own key.
+      if (keys.length === 0 || event.code === 'F11') return;
       // Combinations with Ctrl, Alt or the system key are the browser's.
       var combined = event.ctrlKey || event.altKey || event.metaKey;
       if (combined && !CoilrushWeb.isModifierKey(event)) return;

@@ -8,7 +8,6 @@ Exit status 0 when the scenario passed, 1 when it failed, 77 when it could
 not run here (CTest reports that as skipped).
 """
 
-import argparse
 import os
 import random
 import re
@@ -18,7 +17,6 @@ import struct
 import subprocess
 import sys
 import time
-import traceback
 import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
@@ -278,11 +276,11 @@ class Run:
                     picture.save_ppm(path)
                     print("last screen of the game: %s" % path)
 
-    def start(self, seed=OPEN_ROW_SEED, extra_env=None, run_as=None, name="game"):
+    def start(self, seed=OPEN_ROW_SEED, extra_env=None, run_as=None, name="game", program=None):
         env = {"COILRUSH_SEED": str(seed)}
         env.update(extra_env or {})
-        game = Game(self.server, self.args.game, self.sandbox.cwd, self.sandbox.log_path(name),
-                    env, run_as)
+        game = Game(self.server, program or self.args.game, self.sandbox.cwd,
+                    self.sandbox.log_path(name), env, run_as)
         self.games.append(game)
         log("window up %.0f ms after exec, at %s on the screen, seed %d" % (
             (time.monotonic() - game.started_at) * 1000, game.origin, seed))
@@ -632,11 +630,21 @@ def bad_assets(args, variant, extra_env=None):
     """Whatever the files hold, the game starts on its menu, plays, and exits 0."""
     run = Run(args)
     prepare_assets(args, run.sandbox, variant)
-    game = run.start(extra_env=extra_env)
+    program = None
+    if variant == "missing":
+        # A build's program finds the pictures beside it: a copy alone in a
+        # folder of its own has none anywhere.
+        program = os.path.join(run.sandbox.root, "bin", "coilrush")
+        os.mkdir(os.path.dirname(program))
+        shutil.copy2(args.game, program)
+    game = run.start(extra_env=extra_env, program=program)
     wait_for_menu(game, timeout=30)
     log("menu shown")
     if variant in HOSTILE_FILES:
         check_hostile_file_refused(run, game, variant)
+    if variant == "missing":
+        check("cannot find the game's pictures and sounds" in game.log_text(),
+              "the game does not say that it found no pictures:\n" + game.log_text())
     click_button(game, 1)
     first = wait_for_playing(game, None, timeout=30)
     wait_for_snake_to_move(game, first, "the snake moving")
@@ -887,55 +895,14 @@ SCENARIOS = {
 }
 
 
-def run_scenario(args, name):
-    """Runs the scenario once: it passes, fails or cannot run here."""
-    try:
-        run = SCENARIOS[name](args)
-        if run is not None:
-            run.finish(passed=True)
-        return 0
-    except ScenarioSkipped as reason:
-        print("SKIPPED: %s" % reason)
-        close_runs(passed=True)
-        return 77
-    except ScenarioFailure as failure:
-        print("FAILED: %s" % failure)
-        close_runs(passed=False)
-        return 1
-    except Exception:  # a fault of the suite itself; still close what it opened
-        traceback.print_exc()
-        close_runs(passed=False)
-        return 1
-
-
-def close_runs(passed):
-    for run in Run.opened:
-        if not run.closed:
-            run.finish(passed)
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", help="the coilrush executable")
-    parser.add_argument("--assets", help="the folder of pictures and sounds")
-    parser.add_argument("--work", default=None, help="where to keep scratch folders")
+    parser = harness.scenario_parser(__doc__, SCENARIOS)
     parser.add_argument("--save-stress", default=None, help="the coilrush_save_stress helper")
-    parser.add_argument("--scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--list", action="store_true", help="print the scenario names")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
+    args = harness.parse_scenario_arguments(parser, SCENARIOS, without_assets=("save_killed",))
+    if args is None:
         return 0
-    if not args.scenario or not args.game or (not args.assets and args.scenario != "save_killed"):
-        parser.error("--scenario, --game and --assets are required")
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets) if args.assets else None
-    args.work = os.path.abspath(args.work or os.getcwd())
-    os.makedirs(args.work, exist_ok=True)
-    harness.require_tool("xdotool")
-    status = run_scenario(args, args.scenario)
-    log("%s: %s" % (args.scenario, {0: "passed", 1: "FAILED", 77: "skipped"}[status]))
-    return status
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
+                               lambda passed: harness.finish_runs(Run.opened, passed))
 
 
 if __name__ == "__main__":

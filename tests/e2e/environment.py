@@ -10,7 +10,6 @@ Exit status 0 when the scenario passed, 1 when it failed, 77 when it could
 not run here (CTest reports that as skipped).
 """
 
-import argparse
 import os
 import re
 import socket
@@ -18,7 +17,6 @@ import subprocess
 import sys
 import threading
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -192,6 +190,18 @@ def no_display(args, run):
     check("Sanitizer" not in errors, "sanitizer finding:\n" + errors)
 
 
+def record_sink(run, server):
+    """Records what the server's null sink plays, for as long as the run
+    lasts; returns the recording's path."""
+    recording = os.path.join(run.sandbox.logs, "out.raw")
+    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
+                              "--channels=2", recording], env=server.client_env(),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
+    run.helpers.append(parec)
+    return recording
+
+
 class PulseServer:
     """A PulseAudio server with a null sink called out, listening only on a
     socket in the scratch folder: no client finds it by the usual places."""
@@ -251,12 +261,7 @@ def sound_via_client_conf(args, run):
     os.makedirs(os.path.join(home, ".config", "pulse"))
     with open(os.path.join(home, ".config", "pulse", "client.conf"), "w") as conf:
         conf.write("default-server = unix:%s\n" % server.socket)
-    recording = os.path.join(run.sandbox.logs, "out.raw")
-    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
-                              "--channels=2", recording], env=server.client_env(),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
-    run.helpers.append(parec)
+    recording = record_sink(run, server)
     run.sandbox.install_assets(args.assets)
     without_other_ways = ["env", "-u", "XDG_RUNTIME_DIR", "-u", "PULSE_SERVER", "-u",
                           "PULSE_RUNTIME_PATH", "-u", "PULSE_CLIENTCONFIG", "-u", "XDG_CONFIG_HOME"]
@@ -378,20 +383,37 @@ def board_picture(game):
 
 # A skull jumps after 4 s of play; a board grabbed later may show it elsewhere.
 SKULL_STILL_SECONDS = 3.5
+PLACEHOLDER_SIDE = 16  # the missing picture's checkerboard
+
+
+def near_magenta(values, width):
+    """Indexes of the pixels of a picture width pixels wide that lie within
+    one placeholder's side of a magenta pixel: where a placeholder may be."""
+    wanted = pixel_value(MAGENTA)
+    rows = len(values) // width
+    near = set()
+    for index, value in enumerate(values):
+        if value != wanted:
+            continue
+        y, x = divmod(index, width)
+        for ny in range(max(0, y - PLACEHOLDER_SIDE), min(rows, y + PLACEHOLDER_SIDE + 1)):
+            start = ny * width
+            near.update(range(start + max(0, x - PLACEHOLDER_SIDE),
+                              start + min(width, x + PLACEHOLDER_SIDE + 1)))
+    return near
 
 
 def same_board_with_sound(args, run):
     """A seed deals the same board with a sound server as without one, where
     the sound library, finding no runtime folder and no XDG_RUNTIME_DIR,
-    makes one with names drawn from the C library's rand() as it starts."""
+    makes one with names drawn from the C library's rand() as it starts.
+    The skull is drawn as the placeholder, so that where a board was grabbed
+    too late to be sure its skull had not jumped yet, the skull's places can
+    be told and left out."""
     server = PulseServer(run)
-    recording = os.path.join(run.sandbox.logs, "out.raw")
-    parec = subprocess.Popen(["parec", "--device=out.monitor", "--format=s16le", "--rate=44100",
-                              "--channels=2", recording], env=server.client_env(),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL, preexec_fn=harness.die_with_parent)
-    run.helpers.append(parec)
+    recording = record_sink(run, server)
     run.sandbox.install_assets(args.assets)
+    os.remove(run.sandbox.path("Skull.png"))
     heard = run.start(args, "with-sound", extra_env={"PULSE_SERVER": "unix:" + server.socket})
     harness.wait_for_menu(heard, timeout=30)
     heard.wait_until(lambda: recorded_sound(recording), "the game's music in the null sink's recording",
@@ -415,13 +437,21 @@ def same_board_with_sound(args, run):
     check(os.path.isdir(runtime) and any(n.endswith("-runtime") for n in os.listdir(runtime)),
           "the sound library made no runtime folder in the fresh home, so this run shows nothing")
 
+    for values, which in ((with_sound, "with"), (without_sound, "without")):
+        check(values.count(pixel_value(MAGENTA)) >= 50,
+              "no skull on the board %s a sound server" % which)
+    left_out = set()
     if max(took, took_unheard) >= SKULL_STILL_SECONDS:
-        raise ScenarioSkipped("a board was grabbed %.1f s after its click: its skull may have jumped"
-                              % max(took, took_unheard))
-    differing = sum(a != b for a, b in zip(with_sound, without_sound))
+        log("a board was grabbed %.1f s after its click, when its skull may have jumped: "
+            "the skull's places are left out" % max(took, took_unheard))
+        left_out = (near_magenta(with_sound, harness.WINDOW_SIZE) |
+                    near_magenta(without_sound, harness.WINDOW_SIZE))
+    differing = sum(a != b for i, (a, b) in enumerate(zip(with_sound, without_sound))
+                    if i not in left_out)
     check(differing == 0, "seed %s dealt another board without a sound server: %d pixels differ"
           % (OPEN_ROW_SEED, differing))
-    log("seed %s dealt the same board with and without a sound server" % OPEN_ROW_SEED)
+    log("seed %s dealt the same board with and without a sound server%s"
+        % (OPEN_ROW_SEED, " but for the skull" if left_out else ""))
 
 
 def missing_skull(args, run):
@@ -568,37 +598,12 @@ SCENARIOS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", help="the coilrush executable")
-    parser.add_argument("--assets", help="the folder of pictures and sounds")
-    parser.add_argument("--scenario", choices=sorted(SCENARIOS))
-    parser.add_argument("--list", action="store_true", help="print the scenario names")
-    args = parser.parse_args()
-    if args.list:
-        print("\n".join(SCENARIOS))
+    args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
+    if args is None:
         return 0
-    if not args.scenario or not args.game or not args.assets:
-        parser.error("--scenario, --game and --assets are required")
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets)
-    harness.require_tool("xdotool")
     run = Run()
-    passed = False
-    status = 1
-    try:
-        SCENARIOS[args.scenario](args, run)
-        passed, status = True, 0
-    except ScenarioSkipped as reason:
-        print("SKIPPED: %s" % reason)
-        passed, status = True, 77
-    except ScenarioFailure as failure:
-        print("FAILED: %s" % failure)
-    except Exception:  # a fault of the suite itself; still close what it opened
-        traceback.print_exc()
-    finally:
-        run.finish(passed)
-    log("%s: %s" % (args.scenario, {0: "passed", 1: "FAILED", 77: "skipped"}[status]))
-    return status
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args, run),
+                               run.finish)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ the window until what it expects shows up or a deadline passes. The deadline
 only ends a wait that would otherwise never end; no result depends on it.
 """
 
+import argparse
 import ctypes
 import os
 import pwd
@@ -21,6 +22,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import traceback
 import zlib
 
 import x11
@@ -111,6 +113,69 @@ class ScenarioSkipped(Exception):
 def check(condition, message):
     if not condition:
         raise ScenarioFailure(message)
+
+
+# ---- The command line of every scenario script -----------------------------
+
+STATUS_NAMES = {0: "passed", 1: "FAILED", 77: "skipped"}
+
+
+def scenario_parser(doc, scenarios):
+    """--game, --assets, --work, --scenario and --list; a script adds its own."""
+    parser = argparse.ArgumentParser(description=doc,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", help="the coilrush executable")
+    parser.add_argument("--assets", help="the folder of pictures and sounds")
+    parser.add_argument("--work", default=None, help="where to keep scratch folders")
+    parser.add_argument("--scenario", choices=sorted(scenarios))
+    parser.add_argument("--list", action="store_true", help="print the scenario names")
+    return parser
+
+
+def parse_scenario_arguments(parser, scenarios, without_assets=()):
+    """The arguments with absolute paths, or None once --list has printed the
+    scenarios' names. The scenarios named in without_assets need no --assets."""
+    args = parser.parse_args()
+    if args.list:
+        print("\n".join(scenarios))
+        return None
+    if not args.scenario or not args.game or (not args.assets and
+                                              args.scenario not in without_assets):
+        parser.error("--scenario, --game and --assets are required")
+    args.game = os.path.abspath(args.game)
+    args.assets = os.path.abspath(args.assets) if args.assets else None
+    args.work = os.path.abspath(args.work or os.getcwd())
+    os.makedirs(args.work, exist_ok=True)
+    require_tool("xdotool")
+    return args
+
+
+def finish_runs(runs, passed):
+    """Ends every run not ended yet."""
+    for run in runs:
+        if not run.closed:
+            run.finish(passed)
+
+
+def run_guarded(name, scenario, close):
+    """Runs scenario(): 0 when it passed, 1 when it failed, 77 when it could
+    not run here. close(passed) then ends whatever it started, whatever
+    happened, even a fault of the suite itself."""
+    status = 1
+    try:
+        scenario()
+        status = 0
+    except ScenarioSkipped as reason:
+        print("SKIPPED: %s" % reason)
+        status = 77
+    except ScenarioFailure as failure:
+        print("FAILED: %s" % failure)
+    except Exception:
+        traceback.print_exc()
+    finally:
+        close(status != 1)
+    log("%s: %s" % (name, STATUS_NAMES[status]))
+    return status
 
 
 def describe_colour(value):

@@ -8,18 +8,16 @@ the game's own rule: the square board centred, at the largest whole scale
 that fits, or shrunk when even one is too large.
 """
 
-import argparse
 import os
 import re
 import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 import harness
 import x11
-from harness import (DARKGREEN, ORANGE, PURPLE, ScenarioFailure, ScenarioSkipped, Sandbox, XServer, check,
+from harness import (DARKGREEN, ORANGE, PURPLE, ScenarioFailure, Sandbox, XServer, check,
                      log)
 
 BOARD = 1000
@@ -165,6 +163,7 @@ class Run:
 
     def __init__(self, args, size):
         Run.opened.append(self)
+        self.closed = False
         self.args = args
         self.desktop = Desktop(size)
         self.sandbox = Sandbox(args.work)
@@ -176,6 +175,10 @@ class Run:
         game = harness.Game(self.desktop.server, self.args.game, self.sandbox.cwd,
                             self.sandbox.log_path("game"), {"COILRUSH_SEED": "1"}, expected_size=None)
         self.games.append(game)
+        # On a busy machine the window manager may focus a new window late;
+        # keys go to the focused window, and a focus taken away must have
+        # been the game's.
+        game.xdotool("windowactivate", "--sync", game.window)
         return game
 
     def screenshot(self, name):
@@ -186,6 +189,7 @@ class Run:
         return path
 
     def finish(self, passed):
+        self.closed = True
         for game in self.games:
             game.stop()
         self.desktop.stop()
@@ -440,32 +444,11 @@ SCENARIOS = {
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--assets", required=True)
-    parser.add_argument("--work", default=None)
-    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    args.game = os.path.abspath(args.game)
-    args.assets = os.path.abspath(args.assets)
-    args.work = os.path.abspath(args.work or os.getcwd())
-    os.makedirs(args.work, exist_ok=True)
-    harness.require_tool("xdotool")
-    try:
-        run = SCENARIOS[args.scenario](args)
-        run.finish(True)
-        log("%s: passed" % args.scenario)
+    args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
+    if args is None:
         return 0
-    except ScenarioSkipped as skipped:
-        log("%s: skipped: %s" % (args.scenario, skipped))
-        return 77
-    except ScenarioFailure as failure:
-        log("%s: FAILED: %s" % (args.scenario, failure))
-    except Exception:
-        traceback.print_exc()
-    for opened in Run.opened:
-        opened.finish(False)
-    return 1
+    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
+                               lambda passed: harness.finish_runs(Run.opened, passed))
 
 
 if __name__ == "__main__":

@@ -46,22 +46,9 @@ FrameInput Stick(float x, float y, int pad = 0) {
     return input;
 }
 
-FrameInput PadButton(int button, int pad = 0) {
-    FrameInput input;
-    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
-    return input;
-}
-
 FrameInput Finger(float x, float y) {
     FrameInput input;
     input.touches = {{x, y}};
-    return input;
-}
-
-FrameInput Click(Vector2 where) {
-    FrameInput input;
-    input.mouse = where;
-    input.click = true;
     return input;
 }
 
@@ -199,7 +186,7 @@ TEST_F(ControlsTest, ThePauseControlShowsAfterATouchAndOnlyATapOnItPauses) {
     const Vector2 control = {PAUSE_CONTROL.x + PAUSE_CONTROL.width / 2,
                              PAUSE_CONTROL.y + PAUSE_CONTROL.height / 2};
     EXPECT_FALSE(DrawsPauseControl(PlayFrame()));
-    PlayFrame(Click(control));
+    PlayFrame(Tap(control));
     EXPECT_EQ(state.currentScreen, PLAYING) << "a mouse player's click there pauses nothing";
 
     EXPECT_TRUE(DrawsPauseControl(PlayFrame(Finger(control.x, control.y))));
@@ -212,7 +199,7 @@ TEST_F(ControlsTest, ThePauseControlShowsAfterATouchAndOnlyATapOnItPauses) {
 
     // A tap arrives as a press of the left button where the finger was.
     EXPECT_TRUE(DrawsPauseControl(PlayFrame(Finger(control.x, control.y))));
-    PlayFrame(Click(control));
+    PlayFrame(Tap(control));
     EXPECT_EQ(state.currentScreen, PAUSED);
     PlayFrame();
     EXPECT_FALSE(DrawsPauseControl(scripted::Frames().back())) << "the pause screen is bare";

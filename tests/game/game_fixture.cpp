@@ -2,23 +2,29 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 bool SameColor(Color a, Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-std::string ReadFile(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+FrameInput Keys(std::vector<int> keys) {
+    FrameInput input;
+    input.keys = std::move(keys);
+    return input;
 }
 
-void WriteFile(const std::filesystem::path &path, const std::string &content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
+FrameInput PadButton(int button, int pad) {
+    FrameInput input;
+    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
+    return input;
+}
+
+FrameInput Tap(Vector2 where) {
+    FrameInput input;
+    input.mouse = where;
+    input.click = true;
+    return input;
 }
 
 std::vector<DrawCall> CallsOfKind(const RecordedFrame &frame, DrawKind kind) {

@@ -11,6 +11,7 @@
 #include "coilrush.h"
 #include "high_score.h"
 #include "scripted_platform.h"
+#include "test_files.h"
 
 using scripted::DrawCall;
 using scripted::DrawKind;
@@ -18,8 +19,11 @@ using scripted::FrameInput;
 using scripted::RecordedFrame;
 
 bool SameColor(Color a, Color b);
-std::string ReadFile(const std::filesystem::path &path);
-void WriteFile(const std::filesystem::path &path, const std::string &content);
+// One frame's input: keys pressed, a pad's button pressed, a left click (or
+// a tap) at a board point.
+FrameInput Keys(std::vector<int> keys);
+FrameInput PadButton(int button, int pad = 0);
+FrameInput Tap(Vector2 where);
 // The draw calls of one kind, in drawing order.
 std::vector<DrawCall> CallsOfKind(const RecordedFrame &frame, DrawKind kind);
 // How many pictures from fileName a frame drew.

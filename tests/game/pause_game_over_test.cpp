@@ -247,25 +247,6 @@ constexpr int PAD_B = GAMEPAD_BUTTON_RIGHT_FACE_RIGHT;
 constexpr int PAD_BACK = GAMEPAD_BUTTON_MIDDLE_LEFT;
 constexpr int PAD_START = GAMEPAD_BUTTON_MIDDLE_RIGHT;
 
-FrameInput Keys(std::vector<int> keys) {
-    FrameInput input;
-    input.keys = std::move(keys);
-    return input;
-}
-
-FrameInput PadButton(int button, int pad = 0) {
-    FrameInput input;
-    input.gamepads = {scripted::GamepadInput{pad, {button}, {}, {}}};
-    return input;
-}
-
-FrameInput Tap(Vector2 where) {
-    FrameInput input;
-    input.mouse = where;
-    input.click = true;
-    return input;
-}
-
 struct ScreenInputCase {
     const char *name;
     GameScreen screen;

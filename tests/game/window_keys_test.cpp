@@ -61,6 +61,16 @@ TEST_P(UnwatchedGame, GoesToThePauseScreenAndWaitsForThePlayer) {
     EXPECT_EQ(state.currentScreen, PLAYING);
 }
 
+// A player on a touch screen has no keys to press: the menu names none.
+TEST_F(WindowKeysTest, TheKeyHintIsForKeyboardPlayersOnly) {
+    StartGame();
+    EXPECT_TRUE(MenuShows("F11: full screen    N: mute"));
+    FrameInput finger;
+    finger.touches = {{500.0f, 100.0f}};
+    PlayFrame(finger);
+    EXPECT_FALSE(MenuShows("F11: full screen    N: mute"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnwatchedGame,
                          ::testing::Values(UnwatchedCase{"focus lost", false, false},
                                            UnwatchedCase{"minimised", true, true},

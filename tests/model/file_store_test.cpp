@@ -11,36 +11,17 @@
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::set<std::string> EntriesOf(const fs::path &directory) {
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 class FileStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "coilrush-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = MakeTempFolder("coilrush-store");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -83,12 +64,12 @@ TEST_F(FileStoreTest, AnyBytesAreWrittenWholeAndReadBackUpToTheLimit) {
         SCOPED_TRACE(c.what);
         fs::remove(dir / "settings.cfg");
         if (!c.before.empty()) {
-            WriteBytes(dir / "settings.cfg", c.before);
+            WriteFile(dir / "settings.cfg", c.before);
         }
 
         EXPECT_EQ(WriteFileDurably(PathOf("settings.cfg"), c.bytes), "");
 
-        EXPECT_EQ(ReadBytes(dir / "settings.cfg"), c.bytes);
+        EXPECT_EQ(ReadFile(dir / "settings.cfg"), c.bytes);
         const FileRead read = ReadFileStart(PathOf("settings.cfg"), 3);
         EXPECT_EQ(read.state, FileReadState::READ);
         EXPECT_EQ(read.bytes, c.bytes.substr(0, 3));
@@ -99,7 +80,7 @@ TEST_F(FileStoreTest, AnyBytesAreWrittenWholeAndReadBackUpToTheLimit) {
 TEST_F(FileStoreTest, WhatIsNotAFileIsReadAsSuchAndNeverReplaced) {
     fs::create_directory(dir / "folder.cfg");
     fs::create_symlink("elsewhere.cfg", dir / "link.cfg");
-    WriteBytes(dir / "elsewhere.cfg", "kept");
+    WriteFile(dir / "elsewhere.cfg", "kept");
 
     EXPECT_EQ(ReadFileStart(PathOf("missing.cfg"), 10).state, FileReadState::MISSING);
     EXPECT_EQ(ReadFileStart(PathOf("folder.cfg"), 10).state, FileReadState::UNREADABLE);
@@ -109,14 +90,14 @@ TEST_F(FileStoreTest, WhatIsNotAFileIsReadAsSuchAndNeverReplaced) {
 
     EXPECT_TRUE(fs::is_directory(dir / "folder.cfg"));
     EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
-    EXPECT_EQ(ReadBytes(dir / "elsewhere.cfg"), "kept");
+    EXPECT_EQ(ReadFile(dir / "elsewhere.cfg"), "kept");
     EXPECT_EQ(EntriesOf(dir), (std::set<std::string>{"folder.cfg", "link.cfg", "elsewhere.cfg"}));
 }
 
 TEST_F(FileStoreTest, TakingALockClearsTheKilledWritesOfItsFileOnly) {
-    WriteBytes(dir / ".settings.cfg.Ab12Cd", "half");
-    WriteBytes(dir / ".highscore.txt.Ab12Cd", "12");
-    WriteBytes(dir / ".settings.cfg.backup1", "mine");  // not six letters or digits
+    WriteFile(dir / ".settings.cfg.Ab12Cd", "half");
+    WriteFile(dir / ".highscore.txt.Ab12Cd", "12");
+    WriteFile(dir / ".settings.cfg.backup1", "mine");  // not six letters or digits
 
     FileLock lock = TryLockFile(PathOf("settings.cfg"));
     ASSERT_EQ(lock.state, FileLockState::HELD);

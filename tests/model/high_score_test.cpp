@@ -20,29 +20,11 @@
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteBytes(const fs::path &path, const std::string &content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
-
-std::set<std::string> EntriesOf(const fs::path &directory) {
-    std::set<std::string> names;
-    for (const fs::directory_entry &entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 int LinesIn(const std::string &text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -96,9 +78,8 @@ class StderrCapture {
 class HighScoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "coilrush-highscore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = MakeTempFolder("coilrush-highscore");
+        ASSERT_FALSE(dir.empty());
         file = dir / "highscore.txt";
         highScore = 0;
     }
@@ -160,7 +141,7 @@ TEST_F(HighScoreTest, TheFileIsReadLooselyAndANumberlessFileChangesNothing) {
     for (const int start : {SENTINEL, 0}) {
         for (const ReadCase &c : kReadCases) {
             SCOPED_TRACE(std::string(c.name) + ", starting from " + std::to_string(start));
-            WriteBytes(file, c.content);
+            WriteFile(file, c.content);
             highScore = start;
 
             LoadHighScore(file.c_str());
@@ -208,7 +189,7 @@ TEST_F(HighScoreTest, ARecordIsStoredAsBareDigitsWithoutALineBreak) {
         SCOPED_TRACE(c.score);
         fs::remove(file);
         SaveHighScore(file.c_str(), c.score);
-        EXPECT_EQ(ReadBytes(file), c.bytes);
+        EXPECT_EQ(ReadFile(file), c.bytes);
         highScore = SENTINEL;
         LoadHighScore(file.c_str());
         EXPECT_EQ(highScore, c.score) << "reads back as it was written";
@@ -216,11 +197,11 @@ TEST_F(HighScoreTest, ARecordIsStoredAsBareDigitsWithoutALineBreak) {
 }
 
 TEST_F(HighScoreTest, AShorterRecordReplacesALongerOneWhole) {
-    WriteBytes(file, "-99999\n");
+    WriteFile(file, "-99999\n");
 
     SaveHighScore(file.c_str(), 7);
 
-    EXPECT_EQ(ReadBytes(file), "7");
+    EXPECT_EQ(ReadFile(file), "7");
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"}) << "no file left beside it";
 }
 
@@ -239,14 +220,14 @@ TEST_F(HighScoreTest, TheStoredRecordOnlyGoesUp) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " then " + std::to_string(c.score));
-        WriteBytes(file, c.stored);
+        WriteFile(file, c.stored);
         highScore = SENTINEL;
 
         StderrCapture capture;
         SaveHighScore(file.c_str(), c.score);
         const std::string message = capture.Text();
 
-        EXPECT_EQ(ReadBytes(file), c.after);
+        EXPECT_EQ(ReadFile(file), c.after);
         EXPECT_EQ(highScore, SENTINEL) << "saving leaves the score in memory alone";
         EXPECT_EQ(message, "") << "a lower score is no failure";
         EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
@@ -272,7 +253,7 @@ TEST_F(HighScoreTest, AScoreThatIsNoRecordLeavesTheFileUntouched) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " then " + std::to_string(c.score));
-        WriteBytes(file, c.stored);
+        WriteFile(file, c.stored);
         const struct timespec times[2] = {{LONG_AGO, 0}, {LONG_AGO, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
         struct stat before {};
@@ -285,7 +266,7 @@ TEST_F(HighScoreTest, AScoreThatIsNoRecordLeavesTheFileUntouched) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
         EXPECT_EQ(after.st_mtim.tv_sec, LONG_AGO) << "the file was written";
         EXPECT_EQ(after.st_mtim.tv_nsec, 0) << "the file was written";
-        EXPECT_EQ(ReadBytes(file), c.stored);
+        EXPECT_EQ(ReadFile(file), c.stored);
     }
 }
 
@@ -298,7 +279,7 @@ TEST_F(HighScoreTest, ABareFileNameIsSavedInTheWorkingDirectory) {
     LoadHighScore(HIGH_SCORE_FILE);
 
     fs::current_path(previous);
-    EXPECT_EQ(ReadBytes(file), "250");
+    EXPECT_EQ(ReadFile(file), "250");
     EXPECT_EQ(highScore, 250);
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
 }
@@ -332,7 +313,7 @@ class FileSizeLimit {
 };
 
 TEST_F(HighScoreTest, AWriteThatFailsHalfwayKeepsTheOldRecord) {
-    WriteBytes(file, "77");
+    WriteFile(file, "77");
 
     StderrCapture capture;
     {
@@ -342,7 +323,7 @@ TEST_F(HighScoreTest, AWriteThatFailsHalfwayKeepsTheOldRecord) {
     }
     const std::string message = capture.Text();
 
-    EXPECT_EQ(ReadBytes(file), "77");
+    EXPECT_EQ(ReadFile(file), "77");
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
     EXPECT_EQ(LinesIn(message), 1) << message;
 }
@@ -415,7 +396,7 @@ PlayerRun RunAsPlayer(Body body) {
 }
 
 TEST_F(HighScoreTest, AReadOnlyDirectoryKeepsTheOldRecord) {
-    WriteBytes(file, "300");
+    WriteFile(file, "300");
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                              fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
@@ -429,20 +410,20 @@ TEST_F(HighScoreTest, AReadOnlyDirectoryKeepsTheOldRecord) {
     }
 
     EXPECT_EQ(LinesIn(run.messages), 1) << run.messages;
-    EXPECT_EQ(ReadBytes(file), "300");
+    EXPECT_EQ(ReadFile(file), "300");
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
 }
 
 TEST_F(HighScoreTest, ATargetThatIsADirectoryIsLeftAloneWithNothingBesideIt) {
     fs::create_directory(file);
-    WriteBytes(file / "keep", "x");
+    WriteFile(file / "keep", "x");
 
     StderrCapture capture;
     SaveHighScore(file.c_str(), 10);
     const std::string message = capture.Text();
 
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(ReadBytes(file / "keep"), "x");
+    EXPECT_EQ(ReadFile(file / "keep"), "x");
     EXPECT_EQ(EntriesOf(dir), std::set<std::string>{"highscore.txt"});
     EXPECT_EQ(LinesIn(message), 1) << message;
 }
@@ -491,7 +472,7 @@ void ExpectEntries(const fs::path &folder, std::set<std::string> names) {
 void ExpectRecord(const fs::path &at, const char *content, unsigned mode) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << at;
     EXPECT_EQ(ModeOf(at), mode) << at;
-    EXPECT_EQ(ReadBytes(at), content) << at;
+    EXPECT_EQ(ReadFile(at), content) << at;
 }
 
 // White space then a number that lies `numberAt` bytes into the file.
@@ -523,7 +504,7 @@ const HostileCase kHostileCases[] = {
      }},
     {"a private file keeps its mode",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "10");
+         WriteFile(d / "highscore.txt", "10");
          fs::permissions(d / "highscore.txt", fs::perms::owner_read | fs::perms::owner_write);
      },
      10, 20, false,
@@ -533,19 +514,19 @@ const HostileCase kHostileCases[] = {
      }},
     {"an unreadable file (mode 000) is kept",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "9999");
+         WriteFile(d / "highscore.txt", "9999");
          fs::permissions(d / "highscore.txt", fs::perms::none);
      },
      0, 1, true,
      [](const fs::path &d) {
          EXPECT_EQ(ModeOf(d / "highscore.txt"), 0u);
          fs::permissions(d / "highscore.txt", fs::perms::owner_read);
-         EXPECT_EQ(ReadBytes(d / "highscore.txt"), "9999");
+         EXPECT_EQ(ReadFile(d / "highscore.txt"), "9999");
          ExpectEntries(d, {"highscore.txt"});
      }},
     {"a read-only file is kept",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "300");
+         WriteFile(d / "highscore.txt", "300");
          fs::permissions(d / "highscore.txt",
                          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
      },
@@ -556,7 +537,7 @@ const HostileCase kHostileCases[] = {
      }},
     {"a read-only folder is kept",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "300");
+         WriteFile(d / "highscore.txt", "300");
          fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
      },
      300, 450, true,
@@ -567,12 +548,12 @@ const HostileCase kHostileCases[] = {
     {"a folder is left alone",
      [](const fs::path &d) {
          fs::create_directory(d / "highscore.txt");
-         WriteBytes(d / "highscore.txt" / "keep", "x");
+         WriteFile(d / "highscore.txt" / "keep", "x");
      },
      0, 10, true,
      [](const fs::path &d) {
          EXPECT_TRUE(fs::is_directory(d / "highscore.txt"));
-         EXPECT_EQ(ReadBytes(d / "highscore.txt" / "keep"), "x");
+         EXPECT_EQ(ReadFile(d / "highscore.txt" / "keep"), "x");
          ExpectEntries(d, {"highscore.txt"});
      }},
     {"a named pipe is neither waited on nor replaced",
@@ -584,7 +565,7 @@ const HostileCase kHostileCases[] = {
     {"a link keeps pointing at its target, which takes the record",
      [](const fs::path &d) {
          fs::create_directory(d / "elsewhere");
-         WriteBytes(d / "elsewhere" / "score.txt", "40");
+         WriteFile(d / "elsewhere" / "score.txt", "40");
          fs::permissions(d / "elsewhere" / "score.txt",
                          fs::perms::owner_read | fs::perms::owner_write);
          MakeLink(d / "highscore.txt", "elsewhere/score.txt");
@@ -615,15 +596,15 @@ const HostileCase kHostileCases[] = {
      }},
     {"links planted at temporary names are not followed",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "10");
-         WriteBytes(d / "victim", "precious");
+         WriteFile(d / "highscore.txt", "10");
+         WriteFile(d / "victim", "precious");
          MakeLink(d / "highscore.txt.tmp", "victim");
          MakeLink(d / ".highscore.txt.AAAAAA", "victim");
      },
      10, 20, false,
      [](const fs::path &d) {
          ExpectRecord(d / "highscore.txt", "20", 0644);
-         EXPECT_EQ(ReadBytes(d / "victim"), "precious");
+         EXPECT_EQ(ReadFile(d / "victim"), "precious");
          ExpectLink(d / "highscore.txt.tmp", "victim");
          ExpectLink(d / ".highscore.txt.AAAAAA", "victim");
          ExpectEntries(d,
@@ -631,33 +612,33 @@ const HostileCase kHostileCases[] = {
      }},
     {"a link planted at the lock name stops the save",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "10");
-         WriteBytes(d / "victim", "precious");
+         WriteFile(d / "highscore.txt", "10");
+         WriteFile(d / "victim", "precious");
          MakeLink(d / "highscore.txt.lock", "victim");
      },
      10, 20, true,
      [](const fs::path &d) {
          ExpectRecord(d / "highscore.txt", "10", 0644);
-         EXPECT_EQ(ReadBytes(d / "victim"), "precious");
+         EXPECT_EQ(ReadFile(d / "victim"), "precious");
          ExpectLink(d / "highscore.txt.lock", "victim");
          ExpectEntries(d, {"highscore.txt", "victim", "highscore.txt.lock"});
      }},
     {"what a killed save left is cleared, look-alikes are not",
      [](const fs::path &d) {
-         WriteBytes(d / "highscore.txt", "10");
-         WriteBytes(d / ".highscore.txt.Ab3dE9", "12345");
-         WriteBytes(d / "highscore.txt.lock", "");
-         WriteBytes(d / ".highscore.txt.backup1", "mine");
+         WriteFile(d / "highscore.txt", "10");
+         WriteFile(d / ".highscore.txt.Ab3dE9", "12345");
+         WriteFile(d / "highscore.txt.lock", "");
+         WriteFile(d / ".highscore.txt.backup1", "mine");
          fs::create_directory(d / ".highscore.txt.folder");
      },
      10, 20, false,
      [](const fs::path &d) {
          ExpectRecord(d / "highscore.txt", "20", 0644);
-         EXPECT_EQ(ReadBytes(d / ".highscore.txt.backup1"), "mine");
+         EXPECT_EQ(ReadFile(d / ".highscore.txt.backup1"), "mine");
          ExpectEntries(d, {"highscore.txt", ".highscore.txt.backup1", ".highscore.txt.folder"});
      }},
     {"a higher stored record stays",
-     [](const fs::path &d) { WriteBytes(d / "highscore.txt", "9999"); }, 9999, 15, false,
+     [](const fs::path &d) { WriteFile(d / "highscore.txt", "9999"); }, 9999, 15, false,
      [](const fs::path &d) {
          ExpectRecord(d / "highscore.txt", "9999", 0644);
          ExpectEntries(d, {"highscore.txt"});
@@ -718,7 +699,7 @@ TEST_F(HighScoreTest, SomebodyElsesPrivateFileIsKept) {
         GTEST_SKIP() << "only root can leave a file the player may not read";
     }
     ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
-    WriteBytes(file, "9999");
+    WriteFile(file, "9999");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 
     const PlayerRun run = RunAsPlayer([&] {

@@ -180,10 +180,14 @@ void WriteNoisePng(const std::string &path, int width, int height, std::uint32_t
     WritePng(path, width, height, pixels);
 }
 
+// A redrawn box that cuts a stretched picture must leave its pixels as a
+// whole drawing leaves them; the pictures are stretched in each way a box
+// can cut one.
 struct Pictures {
-    Texture2D map;    // opaque, stretched over the window by an uneven factor
-    Texture2D item;   // see-through, stretched to fractional places
-    Texture2D spare;  // loaded and freed while the frames run
+    Texture2D map;     // opaque, stretched ten times over most of the window
+    Texture2D banner;  // opaque, stretched by an uneven factor behind the score
+    Texture2D item;    // see-through, stretched to fractional places
+    Texture2D spare;   // loaded and freed while the frames run
 };
 
 // Frame `frame` of a scene that stays still for stretches and moves in
@@ -196,9 +200,15 @@ void DrawSceneFrame(int frame, const Pictures &pictures, Texture2D &spare,
         ClearBackground(frame < 90 ? RAYWHITE : BEIGE);
     }
     if (frame < 150 || frame >= 160) {
-        DrawTexturePro(pictures.map, Rectangle{0, 0, 7, 5},
-                       Rectangle{0, 0, SMALL_WINDOW, SMALL_WINDOW}, Vector2{0, 0}, 0.0f, WHITE);
+        DrawTexturePro(pictures.map, Rectangle{0, 0, 39, 39}, Rectangle{5, 5, 390, 390},
+                       Vector2{0, 0}, 0.0f, WHITE);
     }
+    DrawTexturePro(pictures.banner, Rectangle{0, 0, 7, 5}, Rectangle{0, 0, 150, 37}, Vector2{0, 0},
+                   0.0f, WHITE);
+    // Stretched ten times but cut by the window's left edge between two of
+    // its pixels, under the snake's path.
+    DrawTexturePro(pictures.map, Rectangle{0, 0, 4, 3}, Rectangle{-15, 195, 40, 30}, Vector2{0, 0},
+                   0.0f, WHITE);
     // A snake of squares stepping along, with a highlighted head.
     const int length = 5 + moment / 10;
     for (int i = 0; i < length; ++i) {
@@ -254,6 +264,7 @@ std::vector<ShownFrame> RunScene(bool alwaysPresent, const fs::path &folder,
     InitWindow(SMALL_WINDOW, SMALL_WINDOW, "Coilrush test");
     UseScriptedFrameClock();
     Pictures pictures{LoadTexture((folder / "map.png").c_str()),
+                      LoadTexture((folder / "banner.png").c_str()),
                       LoadTexture((folder / "item.png").c_str()), Texture2D{}};
     Texture2D spare{};
     const std::string sparePath = (folder / "spare.png").string();
@@ -266,13 +277,15 @@ std::vector<ShownFrame> RunScene(bool alwaysPresent, const fs::path &folder,
         labels.push_back("scene frame " + std::to_string(frame));
     }
     UnloadTexture(pictures.map);
+    UnloadTexture(pictures.banner);
     UnloadTexture(pictures.item);
     CloseWindow();
     return shown;
 }
 
 TEST_F(ScreenUpdate, DrawnFramesReachTheWindowAsIfEachWereShownWhole) {
-    WriteNoisePng((workDir_ / "map.png").string(), 7, 5, 2);
+    WriteNoisePng((workDir_ / "map.png").string(), 39, 39, 2);
+    WriteNoisePng((workDir_ / "banner.png").string(), 7, 5, 6);
     WriteNoisePng((workDir_ / "item.png").string(), 3, 3, 1);
     WriteNoisePng((workDir_ / "spare.png").string(), 3, 3, 4);
     std::vector<std::string> labels;

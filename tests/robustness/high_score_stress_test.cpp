@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
 #include "high_score.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -81,9 +81,8 @@ struct Worker {
 class HighScoreStressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "coilrush-stress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = MakeTempFolder("coilrush-stress");
+        ASSERT_FALSE(dir.empty());
         file = dir / "highscore.txt";
         errors = std::tmpfile();
         ASSERT_NE(errors, nullptr);

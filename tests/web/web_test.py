@@ -1169,6 +1169,15 @@ def scenario_every_key(args, browser, site):
     check(browser.frames() == frames + 3 and browser.pixels() == menu,
           "Escape on the menu changed it or stopped the game")
 
+    log("F11 is left to the browser's own full screen; the game's keys are not")
+    kept = browser.run("""
+        return arguments[0].map((code) => {
+          const event = new KeyboardEvent('keydown', {code: code, key: code, cancelable: true});
+          window.dispatchEvent(event);
+          return event.defaultPrevented;
+        });""", ["F11", "ArrowUp"])
+    check(kept == [False, True], "default actions prevented for F11 and an arrow: %s" % kept)
+
 
 # ---- The record when the browser will not keep it, and in other tabs -------
 

@@ -136,6 +136,9 @@ REFERENCE_PAGES = [
 ]
 CPU_TARGET_RATIO = 1.2
 SCREENS = ["menu", "level1", "level2", "level3", "level4", "paused", "game_over"]
+# Between opening a page and measuring it: the page it replaced is let go
+# of (its renderer ends, its memory is collected) before the window starts.
+SETTLE_SECONDS = 2
 
 PLAY_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -430,13 +433,16 @@ def measure_against_floor(browser, url, floor_url, seconds, rounds, screens, ref
     for _ in range(rounds):
         for row in rows:
             open_reference(browser, floor_url)
+            time.sleep(SETTLE_SECONDS)
             floor, _ = window_cpu(browser, seconds)
             if row in screens:
                 enter_screen(browser, url, row)
+                time.sleep(SETTLE_SECONDS)
                 cpu, restarted = window_cpu(browser, seconds, keep_playing=row.startswith("level"))
                 restarts[row] += restarted
             else:
                 open_reference(browser, floor_url + "?" + row)
+                time.sleep(SETTLE_SECONDS)
                 cpu, _ = window_cpu(browser, seconds)
             results[row].append((cpu, floor))
     driver.get(url)

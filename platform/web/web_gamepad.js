@@ -31,8 +31,19 @@ Object.assign(CoilrushWeb, {
     Module['_CoilrushWebGamepadDisconnected'](index);
   },
 
+  // Asking the browser for its pads costs as much as a quiet frame of the
+  // game: until a pad has shown itself (its connected event, or a poll that
+  // found it), they are looked for only now and then.
+  padShown: false,
+  UNSEEN_PAD_POLL_EVERY: 30,  // polls, while no pad has shown itself
+  pollsSkipped: 0,
+
   // A pad plugged in while the game runs is seen at the next poll.
   pollGamepads: function() {
+    if (!CoilrushWeb.padShown && ++CoilrushWeb.pollsSkipped < CoilrushWeb.UNSEEN_PAD_POLL_EVERY) {
+      return;
+    }
+    CoilrushWeb.pollsSkipped = 0;
     var seen = CoilrushWeb.readGamepads();
     for (var index = 0; index < CoilrushWeb.GAMEPAD_LIMIT; index++) {
       var pad = seen[index];
@@ -40,6 +51,7 @@ Object.assign(CoilrushWeb, {
         CoilrushWeb.forgetGamepad(index);
         continue;
       }
+      CoilrushWeb.padShown = true;
       var known = CoilrushWeb.pads[index];
       if (!known) {
         known = CoilrushWeb.pads[index] = {buttons: [], axes: []};
@@ -73,7 +85,10 @@ Object.assign(CoilrushWeb, {
   },
 
   listenForGamepads: function() {
-    window.addEventListener('gamepadconnected', function() { CoilrushWeb.pollGamepads(); });
+    window.addEventListener('gamepadconnected', function() {
+      CoilrushWeb.padShown = true;
+      CoilrushWeb.pollGamepads();
+    });
     window.addEventListener('gamepaddisconnected', function(event) {
       if (event.gamepad) CoilrushWeb.forgetGamepad(event.gamepad.index);
     });

@@ -2,10 +2,12 @@
 """Measures Coilrush in a web page, in headless Chromium on this machine.
 
     tools/measure_web.py [--site build-web/site] [--seconds 60] [--only NAME,...]
+                         [--floor-seconds 10] [--floor-rounds 2]
 
 Builds nothing: run scripts/build-web.sh first. Prints, in the order of
 docs/performance.md's section "In the browser" (--only picks sections:
-download, slow_links, load, menu, level1, hidden, lifted, cadence, floor):
+download, slow_links, load, menu, level1, hidden, floor, references, lifted,
+cadence):
 
   - the download: every file the page fetches, its size on disk and the
     bytes that crossed the network (the server sends precompressed copies);
@@ -15,16 +17,19 @@ download, slow_links, load, menu, level1, hidden, lifted, cadence, floor):
   - load to first frame: from the start of navigation to the end of the
     first game frame, on a local server (median of several loads);
   - frame rate and cadence over --seconds on the menu: game frames per
-    second, display callbacks per second, how many game frames each callback
+    second, frame driver calls per second, how many game frames each call
     ran, and the CPU time of the browser's processes;
-  - the same with the display's frame limit lifted (callbacks as fast as
-    Chromium can go, as on a 120 or 144 Hz display);
+  - the same with the display's frame limit lifted (display callbacks as
+    fast as Chromium can go, as on a 120 or 144 Hz display);
   - CPU while level 1 is played (the snake left to run straight);
   - a hidden tab: game frames run while another tab is in front;
   - the snake's step cadence on each level, read from the canvas each frame;
   - CPU on every screen (menu, levels 1 to 4, paused, game over) against a
     page that runs an empty requestAnimationFrame loop on a 1000 x 1000
-    canvas, the two measured by turns in the same browser.
+    canvas, the two measured by turns in the same browser, --floor-rounds
+    times over; on the levels a game that ends is restarted at once;
+  - the same for reference pages that show one small change in each way a
+    page can (REFERENCE_PAGES): what the browser's own presenting costs.
 """
 
 import argparse
@@ -39,7 +44,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 # The browser and the local server are the web tests' own; so is the board
 # on which the snake, left to run straight, lives for a while.
-from web_test import PLAY_SEED, STORAGE_KEY, Browser, SiteServer  # noqa: E402
+from web_test import (PLAY_SEED, SKULL_AHEAD_SEED, STORAGE_KEY, Browser,  # noqa: E402
+                      SiteServer)
 
 # (name, download bits per second, latency in ms)
 SLOW_LINKS = [("1.6 Mbit/s, 150 ms", 1.6e6, 150), ("9 Mbit/s, 85 ms", 9e6, 85)]
@@ -49,26 +55,90 @@ FIRST_FRAME_TARGET_MS = 1500
 FLOOR_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>floor</title>
 <style>html, body { margin: 0; height: 100%; background: #1b1b1b; }
-canvas { display: block; width: min(100vw, 100vh); height: min(100vw, 100vh); }</style></head>
-<body><canvas width="1000" height="1000"></canvas>
+#board { position: relative; width: min(100vw, 100vh); height: min(100vw, 100vh); }
+#board > * { position: absolute; display: block; }</style></head>
+<body><div id="board"></div>
 <script>
-// With ?every=N, one 20 x 20 cell changes colour every N frames, as a snake
-// step changes a few cells: what presenting a changed canvas costs by itself.
+// Without parameters: an empty requestAnimationFrame loop on a 1000 x 1000
+// canvas, the floor. The reference pages (REFERENCE_PAGES) change one
+// 20 x 20 cell every N frames, as a snake step changes a few cells:
+//   every=N   the cell changes colour every N frames (0: never)
+//   loop=timer  frames run from timers at 60 per second instead of
+//               requestAnimationFrame
+//   desync=1  the canvas is desynchronized
+//   tile=T    the board is (1000 / T)^2 canvases of T x T; only the one
+//             holding the cell is drawn on
+//   mode=div  the cell is a div whose background changes, no canvas drawing
+const query = new URLSearchParams(location.search);
+const every = Number(query.get('every')) || 0;
+const tile = Number(query.get('tile')) || 1000;
+const byTimer = query.get('loop') === 'timer';
+const options = {alpha: false, desynchronized: query.get('desync') === '1'};
+const board = document.getElementById('board');
+const perSide = 1000 / tile;
+let cell = null;
+for (let i = 0; i < perSide * perSide; i++) {
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = tile;
+  canvas.style.left = 100 * (i % perSide) / perSide + '%';
+  canvas.style.top = 100 * Math.floor(i / perSide) / perSide + '%';
+  canvas.style.width = canvas.style.height = 100 / perSide + '%';
+  board.appendChild(canvas);
+  const ctx = canvas.getContext('2d', options);
+  ctx.fillStyle = '#f5f5f5';
+  ctx.fillRect(0, 0, tile, tile);
+  if (Math.floor(i / perSide) === Math.floor(500 / tile) && i % perSide === Math.floor(500 / tile)) {
+    cell = ctx;
+  }
+}
+let cellDiv = null;
+if (query.get('mode') === 'div') {
+  cellDiv = document.createElement('div');
+  cellDiv.style.left = cellDiv.style.top = '50%';
+  cellDiv.style.width = cellDiv.style.height = '2%';
+  board.appendChild(cellDiv);
+}
 window.__frames = 0;
-const every = Number(new URLSearchParams(location.search).get('every')) || 0;
-const ctx = document.querySelector('canvas').getContext('2d', {alpha: false});
 function frame() {
   window.__frames++;
   if (every && window.__frames % every === 0) {
-    ctx.fillStyle = window.__frames % (2 * every) ? '#00752c' : '#f5f5f5';
-    ctx.fillRect(500, 500, 20, 20);
+    const colour = window.__frames % (2 * every) ? '#00752c' : '#f5f5f5';
+    if (cellDiv) {
+      cellDiv.style.background = colour;
+    } else {
+      cell.fillStyle = colour;
+      cell.fillRect(500 % tile, 500 % tile, 20, 20);
+    }
   }
-  requestAnimationFrame(frame);
+  next();
 }
-requestAnimationFrame(frame);
+const start = performance.now();
+function next() {
+  if (!byTimer) return requestAnimationFrame(frame);
+  setTimeout(frame, Math.max(0, start + (window.__frames + 1) * 1000 / 60 - performance.now()));
+}
+next();
 </script></body></html>
 """
+# (query, what the page does) of the reference pages measured beside the
+# game's screens: how much a browser spends to show one small change, in
+# each way a page can make it.
+REFERENCE_PAGES = [
+    ("every=2", "one 20 x 20 cell changed every 2 frames (level 4's rate)"),
+    ("every=2&desync=1", "the same on a desynchronized canvas"),
+    ("every=2&tile=100", "the same on a board of 100 canvases of 100 x 100, one drawn on"),
+    ("every=2&mode=div", "the same as a div's background colour, no canvas drawing"),
+    ("loop=timer", "timers at 60 per second instead of requestAnimationFrame, nothing changed"),
+    ("loop=timer&every=2", "timers, the cell changed every 2 frames"),
+    ("loop=timer&every=2&desync=1", "timers, the cell every 2 frames, desynchronized canvas"),
+    ("loop=timer&every=4&desync=1", "timers, the cell every 4 frames (level 1's rate), "
+                                    "desynchronized canvas"),
+]
 CPU_TARGET_RATIO = 1.2
+SCREENS = ["menu", "level1", "level2", "level3", "level4", "paused", "game_over"]
+# Between opening a page and measuring it: the page it replaced is let go
+# of (its renderer ends, its memory is collected) before the window starts.
+SETTLE_SECONDS = 2
 
 PLAY_SECONDS = 10
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -133,8 +203,8 @@ def measure_running(driver, seconds):
     ticks = sum(per_tick.values())
     return {
         "game frames per second": (after["frames"] - before["frames"]) / elapsed,
-        "display callbacks per second": (after["ticks"] - before["ticks"]) / elapsed,
-        "game frames per callback": {k: "%.1f%%" % (100.0 * v / ticks)
+        "frame driver calls per second": (after["ticks"] - before["ticks"]) / elapsed,
+        "game frames per call": {k: "%.1f%%" % (100.0 * v / ticks)
                                      for k, v in sorted(per_tick.items()) if v},
         "frames dropped": after["dropped"] - before["dropped"],
         "browser CPU (all processes, % of one core)":
@@ -215,14 +285,13 @@ def measure_hidden_tab(browser, url, seconds):
             "expected at 60 per second": round(elapsed * 60)}
 
 
-# Per display callback: the frame count and where the head is on row 500 (its
-# left edge, or -1 when not there). Records until the game ends or time is up.
+# After each run of game frames: the frame count and where the head is on
+# row 500 (its left edge, or -1 when not there).
 CADENCE_WATCH = """
 window.__cadence = [];
-const realRequest = window.requestAnimationFrame.bind(window);
-window.requestAnimationFrame = (callback) => realRequest((now) => {
-  callback(now);
-  if (typeof CoilrushWeb === 'undefined' || !CoilrushWeb.context) return;
+const noteFrames = CoilrushWeb.noteFrames;
+CoilrushWeb.noteFrames = function(count, total, dropped) {
+  noteFrames(count, total, dropped);
   const row = CoilrushWeb.context.getImageData(0, 505, 1000, 1).data;
   let head = -1;
   for (let x = 0; x < 1000; x++) {
@@ -230,7 +299,7 @@ window.requestAnimationFrame = (callback) => realRequest((now) => {
     if (row[i] === 0 && row[i + 1] === 117 && row[i + 2] === 44) { head = x; break; }
   }
   window.__cadence.push([CoilrushWeb.stats.frames, head]);
-});
+};
 """
 
 
@@ -245,16 +314,16 @@ def click_level(driver, level):
 def measure_cadence(browser, url, level, seconds=4):
     """Game frames between the snake's steps on a level, as seen on the canvas."""
     driver = browser.driver
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": CADENCE_WATCH})
     open_game(browser, url)
     driver.execute_script("localStorage.setItem(arguments[0], '600')", STORAGE_KEY)
     open_game(browser, url + "?cadence=%d" % level)
+    driver.execute_script(CADENCE_WATCH)
     click_level(driver, level)
     time.sleep(seconds)
     samples = driver.execute_script("return window.__cadence")
     driver.execute_script("localStorage.removeItem(arguments[0])", STORAGE_KEY)
-    # A callback that ran several frames shows only the last of them, so a
-    # step is timed only where the callback that showed it ran one frame.
+    # A run of several frames shows only the last of them, so a step is
+    # timed only where the run that showed it was one frame.
     exact_steps = []
     for (frames_before, head_before), (frames, head) in zip(samples, samples[1:]):
         if head >= 0 and head_before >= 0 and head != head_before and frames == frames_before + 1:
@@ -284,75 +353,101 @@ def press_keys(driver, *keys):
         }""", *[list(key) for key in keys])
 
 
-def window_cpu(driver, seconds):
-    pids = browser_pids(driver)
+# What the canvas shows, from the game's own colours; on a reference page
+# the same reads of its first canvas, so that both sides of a comparison
+# pay for the same look once a second.
+SHOWN_SCREEN = """
+const ctx = typeof CoilrushWeb !== 'undefined' ? CoilrushWeb.context
+    : document.querySelector('canvas') && document.querySelector('canvas').getContext('2d');
+if (!ctx) return 'other';
+const count = (box, r, g, b) => {
+  const data = ctx.getImageData(...box).data;
+  let n = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] === r && data[i + 1] === g && data[i + 2] === b) n++;
+  }
+  return n;
+};
+if (count([420, 460, 180, 50], 255, 161, 0) > 300) return 'paused';
+if (count([10, 10, 200, 20], 200, 122, 255) > 50) return 'playing';
+if (count([400, 380, 250, 30], 0, 0, 0) > 100) return 'menu';
+if (count([360, 460, 340, 40], 230, 41, 55) > 300) return 'game over';
+return 'other';
+"""
+
+
+def shown_screen(browser):
+    return browser.run(SHOWN_SCREEN)
+
+
+def window_cpu(browser, seconds, keep_playing=False):
+    """CPU of the browser's processes over `seconds`, in % of one core. The
+    screen is looked at once a second; with keep_playing, a game that has
+    ended is restarted (R) so that the snake keeps moving."""
+    pids = browser_pids(browser.driver)
     cpu_before, wall_before = cpu_seconds(pids), time.monotonic()
-    time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pids) - cpu_before) / (time.monotonic() - wall_before)
+    restarts = 0
+    while time.monotonic() - wall_before < seconds:
+        time.sleep(min(1.0, max(0.0, seconds - (time.monotonic() - wall_before))))
+        if shown_screen(browser) == "game over" and keep_playing:
+            press_keys(browser.driver, ("r", "KeyR"))
+            restarts += 1
+    cpu = 100.0 * (cpu_seconds(pids) - cpu_before) / (time.monotonic() - wall_before)
+    return cpu, restarts
 
 
 def enter_screen(browser, url, screen):
     """Opens the game on one screen: menu, level1 to level4, paused, game_over."""
     driver = browser.driver
-    open_game(browser, url + "?seed=%d&screen=%s" % (PLAY_SEED, screen))
+    seed = SKULL_AHEAD_SEED if screen == "game_over" else PLAY_SEED
+    open_game(browser, url + "?seed=%d&screen=%s" % (seed, screen))
     browser.wait_until(lambda: browser.run("return CoilrushLoading.done"), "every file")
     if screen == "menu":
         return
     level = int(screen[-1]) if screen.startswith("level") else 1
     click_level(driver, level)
-    frames = browser.frames()
-    browser.wait_until(lambda: browser.frames() > frames + 10, "the level to start")
+    browser.wait_until(lambda: shown_screen(browser) != "menu", "the level to start")
     if screen == "paused":
         press_keys(driver, ("p", "KeyP"))
+        browser.wait_until(lambda: shown_screen(browser) == "paused", "the pause screen")
     elif screen == "game_over":
-        # Up and left in one frame turn the snake back into itself.
-        press_keys(driver, ("ArrowUp", "ArrowUp"), ("ArrowLeft", "ArrowLeft"))
+        # On this board a skull lies a few steps ahead of the snake.
+        browser.wait_until(lambda: shown_screen(browser) == "game over", "the game's end")
 
 
-def shown_screen(browser):
-    """What the canvas shows, from the game's own colours."""
-    return browser.run("""
-        const ctx = CoilrushWeb.context;
-        const paused = ctx.getImageData(420, 460, 180, 50).data;
-        const gameOver = ctx.getImageData(360, 460, 340, 40).data;
-        const count = (data, r, g, b) => {
-          let n = 0;
-          for (let i = 0; i < data.length; i += 4) {
-            if (data[i] === r && data[i + 1] === g && data[i + 2] === b) n++;
-          }
-          return n;
-        };
-        if (count(paused, 255, 161, 0) > 300) return 'paused';
-        if (count(gameOver, 230, 41, 55) > 300) return 'game over';
-        if (count(ctx.getImageData(10, 10, 200, 20).data, 200, 122, 255) > 50) return 'playing';
-        if (count(ctx.getImageData(400, 380, 250, 30).data, 0, 0, 0) > 100) return 'menu';
-        return 'other';""")
+def open_reference(browser, url):
+    browser.driver.get(url)
+    browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the page's frames")
 
 
-def measure_against_floor(browser, url, floor_url, seconds):
-    """CPU of each screen and of the empty-loop page, measured by turns."""
-    screens = ["menu", "level1", "level2", "level3", "level4", "paused", "game_over"]
+def measure_against_floor(browser, url, floor_url, seconds, rounds, screens, references):
+    """CPU of each screen and reference page and of the empty-loop page,
+    measured by turns, `rounds` times over: {row: [(cpu, floor cpu), ...]},
+    and the restarts of games that ended while measured."""
     driver = browser.driver
     driver.get(url)
     driver.execute_script("localStorage.setItem(arguments[0], '600')", STORAGE_KEY)
-    results = []
-    for screen in screens:
-        driver.get(floor_url)
-        browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the floor page")
-        floor = window_cpu(driver, seconds)
-        enter_screen(browser, url, screen)
-        game = window_cpu(driver, seconds)
-        results.append((screen, game, floor, shown_screen(browser)))
-    for every in (4, 2):
-        driver.get(floor_url)
-        browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the floor page")
-        floor = window_cpu(driver, seconds)
-        driver.get(floor_url + "?every=%d" % every)
-        browser.wait_until(lambda: browser.run("return window.__frames > 10"), "the cell page")
-        results.append(("cell/%d fr" % every, window_cpu(driver, seconds), floor,
-                        "reference: a 20 x 20 cell changed every %d frames" % every))
+    rows = list(screens) + [query for query, _ in references]
+    results = {row: [] for row in rows}
+    restarts = {row: 0 for row in rows}
+    for _ in range(rounds):
+        for row in rows:
+            open_reference(browser, floor_url)
+            time.sleep(SETTLE_SECONDS)
+            floor, _ = window_cpu(browser, seconds)
+            if row in screens:
+                enter_screen(browser, url, row)
+                time.sleep(SETTLE_SECONDS)
+                cpu, restarted = window_cpu(browser, seconds, keep_playing=row.startswith("level"))
+                restarts[row] += restarted
+            else:
+                open_reference(browser, floor_url + "?" + row)
+                time.sleep(SETTLE_SECONDS)
+                cpu, _ = window_cpu(browser, seconds)
+            results[row].append((cpu, floor))
+    driver.get(url)
     driver.execute_script("localStorage.removeItem(arguments[0])", STORAGE_KEY)
-    return results
+    return results, restarts
 
 
 def print_figures(title, figures):
@@ -369,6 +464,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--loads", type=int, default=7)
     parser.add_argument("--floor-seconds", type=float, default=10.0)
+    parser.add_argument("--floor-rounds", type=int, default=2)
     parser.add_argument("--only", help="comma-separated sections to measure (default: all)")
     args = parser.parse_args()
     site = os.path.abspath(args.site)
@@ -426,16 +522,26 @@ def main():
                               measure_running(browser.driver, PLAY_SECONDS))
             if doing("hidden"):
                 print("Hidden tab:", measure_hidden_tab(browser, url, 10))
-            if doing("floor"):
-                print("CPU against the empty requestAnimationFrame page, %g s each, by turns:"
-                      % args.floor_seconds)
-                for screen, game, floor, seen in measure_against_floor(
-                        browser, url, floor_server.url, args.floor_seconds):
-                    ratio = game / floor if floor > 0 else float("inf")
-                    print("  %-10s %5.1f%% against %5.1f%%: %.2f x (target %.1f x: %s; "
-                          "showing at the end: %s)"
-                          % (screen, game, floor, ratio, CPU_TARGET_RATIO,
-                             "met" if ratio <= CPU_TARGET_RATIO else "NOT met", seen))
+            screens = SCREENS if doing("floor") else []
+            references = REFERENCE_PAGES if doing("references") else []
+            if screens or references:
+                print("CPU against the empty requestAnimationFrame page, %g s each, by turns, "
+                      "%d rounds (load average %.1f at the start):"
+                      % (args.floor_seconds, args.floor_rounds, os.getloadavg()[0]))
+                results, restarts = measure_against_floor(
+                    browser, url, floor_server.url, args.floor_seconds, args.floor_rounds,
+                    screens, references)
+                described = dict(references)
+                for row, pairs in results.items():
+                    ratio = sum(cpu for cpu, _ in pairs) / max(sum(f for _, f in pairs), 1e-9)
+                    verdict = ("target %.1f x: %s" % (CPU_TARGET_RATIO,
+                               "met" if ratio <= CPU_TARGET_RATIO else "NOT met")
+                               if row in screens else "reference: " + described[row])
+                    print("  %-28s %.2f x (%s; by round: %s)%s"
+                          % (row, ratio, verdict,
+                             ", ".join("%.1f%%/%.1f%%" % pair for pair in pairs),
+                             "; %d games restarted" % restarts[row] if restarts[row] else ""))
+                print("  (load average %.1f at the end)" % os.getloadavg()[0])
         finally:
             browser.quit()
 

@@ -1,5 +1,5 @@
-// Decides how many game frames a browser callback runs. The browser calls us
-// at the display's rate (60, 120, 144 Hz...); the game must still see exactly
+// Decides how many game frames a browser callback runs. The page calls us
+// timed at the display's frames (60, 120, 144 Hz...); the game must still see exactly
 // 60 frames a second, each reporting exactly 1/60 s, so its step timers keep
 // their 4/4/3/2 cadence.
 //

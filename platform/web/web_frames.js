@@ -1,20 +1,90 @@
 // The frame driver: the browser calls the frames.
+//
+// The game's frames run from timers kept in step with the display, not from
+// a display callback in every frame: a page that asks for a display callback
+// makes the browser run a frame of its own machinery each time, even when
+// nothing on the page changed, and that costs more than the game's frame.
+// With timers, a frame in which the picture stays as it is costs the game's
+// frame alone. Now and then one display callback tells where the display's
+// frames begin, and each timer fires shortly after such a beginning, so what
+// a frame draws is on the canvas well before the display shows it; each
+// frame is timed at the beginning of its display frame, as a display
+// callback would be, and the frame clock (frame_clock.cpp) runs the frames
+// due by then.
+//
+// A hidden or frozen page runs nothing: a timer that finds the page hidden
+// stops, and the display callback that comes when the page is seen again
+// starts the frames again.
 Object.assign(CoilrushWeb, {
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
 
-  // Display callbacks, which a hidden page does not get: nothing runs
-  // unseen. No frame runs either while a frame waits for its pictures.
+  SYNC_EVERY_MS: 1000,       // how often the display's rhythm is looked at again
+  TIMER_LATE_SHARE: 0.25,    // a timer fires this share of a frame after its beginning
+  framePeriodMs: 1000 / 60,  // the game's frame period (startFrames sets it)
+  nextFrameAt: 0,            // when the next display frame begins (performance.now() time)
+  lastSyncAt: -Infinity,
+  frameTimer: 0,
+  syncing: false,
+
   // With ?frames=manual nothing runs until runFrames is called.
-  startFrames: function() {
+  startFrames: function(fps) {
+    CoilrushWeb.framePeriodMs = 1000 / (fps > 0 ? fps : 60);
     if (new URLSearchParams(window.location.search).get('frames') === 'manual') return;
-    function onDisplayFrame(now) {
-      if (CoilrushWeb.stopped) return;
-      CoilrushWeb.stats.ticks++;
-      if (!CoilrushLoading.isHolding()) Module['_CoilrushWebTick'](now);
-      window.requestAnimationFrame(onDisplayFrame);
+    CoilrushWeb.syncWithDisplay();
+  },
+
+  // One display callback: it marks the beginning of a display frame, runs
+  // the frames due then and sets the timers on from there.
+  syncWithDisplay: function() {
+    if (CoilrushWeb.syncing) return;
+    CoilrushWeb.syncing = true;
+    window.requestAnimationFrame(function(now) {
+      var self = CoilrushWeb;
+      self.syncing = false;
+      if (self.stopped) return;
+      self.lastSyncAt = now;
+      if (self.frameTimer) {
+        // The timers run: they only follow the display's rhythm.
+        self.nextFrameAt = now + self.framePeriodMs *
+                                     Math.round((self.nextFrameAt - now) / self.framePeriodMs);
+        self.setFrameTimer();
+        return;
+      }
+      self.tick(now);
+    });
+  },
+
+  // Runs the frames due at the beginning of the display frame frameAt, then
+  // sets the timer for the next display frame.
+  tick: function(frameAt) {
+    var self = CoilrushWeb;
+    self.frameTimer = 0;
+    if (self.stopped) return;
+    if (document.visibilityState !== 'visible') {
+      self.syncWithDisplay();  // comes when the page is seen again
+      return;
     }
-    window.requestAnimationFrame(onDisplayFrame);
+    self.stats.ticks++;
+    if (!CoilrushLoading.isHolding()) Module['_CoilrushWebTick'](frameAt);
+    self.nextFrameAt = frameAt + self.framePeriodMs;
+    if (frameAt - self.lastSyncAt >= self.SYNC_EVERY_MS) self.syncWithDisplay();
+    self.setFrameTimer();
+  },
+
+  setFrameTimer: function() {
+    var self = CoilrushWeb;
+    if (self.frameTimer) clearTimeout(self.frameTimer);
+    var fireAt = self.nextFrameAt + self.TIMER_LATE_SHARE * self.framePeriodMs;
+    self.frameTimer = setTimeout(self.onFrameTimer, Math.max(0, fireAt - performance.now()));
+  },
+
+  // A timer that fired late (a busy page, a frozen one) times its frames at
+  // the latest display frame that has begun.
+  onFrameTimer: function() {
+    var self = CoilrushWeb;
+    var late = Math.floor((performance.now() - self.nextFrameAt) / self.framePeriodMs);
+    self.tick(self.nextFrameAt + Math.max(0, late) * self.framePeriodMs);
   },
 
   // Runs count frames now (pages opened with ?frames=manual).

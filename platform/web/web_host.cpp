@@ -1,6 +1,7 @@
 // The browser runs the game's frames. A page cannot block in a loop of its
 // own, so HostGame runs the game's start at once and returns; from then on
-// each display callback runs the frames the frame clock says are due, and
+// each call of the page's frame driver (web_frames.js: timers in step with
+// the display) runs the frames the frame clock says are due, and
 // the game's stop runs when the window should close.
 #include <emscripten/emscripten.h>
 
@@ -23,7 +24,7 @@ struct WebHost {
 WebHost host;
 
 // clang-format off
-EM_JS(void, StartBrowserFrames, (), { CoilrushWeb.startFrames(); });
+EM_JS(void, StartBrowserFrames, (int fps), { CoilrushWeb.startFrames(fps); });
 EM_JS(void, StopBrowserFrames, (), { CoilrushWeb.stopped = true; });
 EM_JS(void, NoteFrames, (int count, double total, double dropped), {
     CoilrushWeb.noteFrames(count, total, dropped);
@@ -56,7 +57,8 @@ void RunFrames(int count) {
 
 }  // namespace
 
-// A display callback: the frames due by now (at most two, see frame_clock.h).
+// A call of the frame driver, timed at the beginning of a display frame: the
+// frames due by then (at most two, see frame_clock.h).
 extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebTick(double nowMs) {
     if (host.running) {
         RunFrames(TakeDueFrames(host.clock, nowMs));
@@ -78,7 +80,7 @@ int HostGame(const GameHooks &hooks) {
     }
     StartFrameClock(host.clock, webplatform::BrowserLayer().targetFps);
     host.running = true;
-    StartBrowserFrames();
+    StartBrowserFrames(webplatform::BrowserLayer().targetFps);
     return EXIT_SUCCESS;
 }
 

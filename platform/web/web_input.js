@@ -28,8 +28,25 @@ Object.assign(CoilrushWeb, {
     return event.key === 'Shift' || event.key === 'Alt';
   },
 
+  // The game keeps Tab for its menu, so a keyboard alone could never leave
+  // the canvas: right after Escape, Tab and Shift+Tab are the browser's and
+  // move the focus on, as in other pages that keep Tab for themselves.
+  tabLeaves: false,
+
+  letTabLeave: function(event) {
+    if (event.key === 'Tab' && CoilrushWeb.tabLeaves) {
+      CoilrushWeb.tabLeaves = false;
+      return true;
+    }
+    var modifier = event.key === 'Shift' || event.key === 'Control' || event.key === 'Alt' ||
+                   event.key === 'Meta';
+    if (!modifier) CoilrushWeb.tabLeaves = event.key === 'Escape';
+    return false;
+  },
+
   listenForInput: function(canvas) {
     window.addEventListener('keydown', function(event) {
+      if (CoilrushWeb.letTabLeave(event)) return;
       var keys = CoilrushWeb.gameKeysOf(event);
       // The page's full screen is the browser's own, on its own key.
       if (keys.length === 0 || event.code === 'F11') return;
@@ -52,6 +69,7 @@ Object.assign(CoilrushWeb, {
     // raylib numbers the buttons left, right, middle; the browser left, middle, right.
     var RAYLIB_BUTTONS = [0, 2, 1];
     canvas.addEventListener('mousedown', function(event) {
+      CoilrushWeb.tabLeaves = false;
       CoilrushWeb.startAudio();
       CoilrushWeb.moveMouse(event);
       var button = RAYLIB_BUTTONS[event.button];

@@ -16,7 +16,10 @@ Object.assign(CoilrushWeb, {
     canvas.height = height;
     document.title = title;
     CoilrushWeb.canvas = canvas;
-    CoilrushWeb.context = canvas.getContext('2d', {alpha: false});
+    // Desynchronized: a changed canvas goes to the screen without waiting
+    // for the page's next frame (see web_frames.js), which costs the
+    // browser less per change.
+    CoilrushWeb.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     CoilrushWeb.context.imageSmoothingEnabled = false;
     CoilrushWeb.fillStyleKey = -1;
     CoilrushWeb.listenForInput(canvas);

@@ -28,8 +28,9 @@ Scenarios:
                       when the pictures come; the music when it comes
   hidden_page         a game in a tab sent to the back is silenced, and shows
                       the pause screen on return until the player resumes
-  frozen_page         a page frozen by the browser in mid-game runs at most
-                      two frames in any display callback when it thaws
+  frozen_page         a page behind another tab runs no frame; a page frozen
+                      by the browser in mid-game runs at most two frames at
+                      once when it thaws
   installable_offline Chromium finds the page installable; after one visit a
                       reload with the network off shows the menu and plays
   new_version         a new build of the site replaces the old one on the
@@ -37,6 +38,9 @@ Scenarios:
   page_layout         whole device pixels per game pixel where they fit, the
                       canvas's name and focus outline, the sound notice
   compressed          the code arrives compressed, as the precompressed copies
+  keyboard_leaves     Tab moves the menu's light and keeps the focus on the
+                      canvas; right after Escape, Tab and Shift+Tab move the
+                      focus off it
   every_key           every key the game reads, pressed alone, does its own
                       visible thing: each arrow turns the snake its way, P
                       pauses and resumes, M and R leave the pause and
@@ -822,6 +826,25 @@ def scenario_frozen_page(args, browser, site):
     browser.wait_until(lambda: head_position(browser) is not None, "level 1")
     frames = browser.frames()
     browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames of level 1")
+
+    log("another tab in front for two seconds: the game's page runs no frame meanwhile")
+    browser.run("""
+        window.__framesUnseen = 0;
+        const noteFrames = CoilrushWeb.noteFrames;
+        CoilrushWeb.noteFrames = function(count, total, dropped) {
+          if (document.visibilityState !== 'visible') window.__framesUnseen += count;
+          noteFrames(count, total, dropped);
+        };""")
+    game_tab = browser.driver.current_window_handle
+    browser.driver.switch_to.new_window("tab")
+    time.sleep(2)  # the length of the hiding itself, not a wait for anything
+    browser.driver.switch_to.window(game_tab)
+    browser.wait_until(lambda: browser.run("return document.visibilityState") == "visible",
+                       "the game's tab in front again")
+    frames = browser.frames()
+    browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames after the return")
+    check(browser.run("return window.__framesUnseen") == 0,
+          "%d frames ran while the page was hidden" % browser.run("return window.__framesUnseen"))
     dropped = browser.run("return CoilrushWeb.stats.dropped")
 
     log("the page is frozen for three seconds")
@@ -836,7 +859,7 @@ def scenario_frozen_page(args, browser, site):
 
     per_callback = browser.run("return CoilrushWeb.stats.framesPerTick")
     check(max(int(count) for count in per_callback) <= 2,
-          "a display callback ran more than two frames: %s" % per_callback)
+          "a call of the frame driver ran more than two frames: %s" % per_callback)
     dropped_now = browser.run("return CoilrushWeb.stats.dropped")
     check(dropped_now - dropped >= 150,
           "only %d frames of the three seconds were dropped" % (dropped_now - dropped))
@@ -1273,6 +1296,78 @@ def scenario_record_in_other_tab(args, browser, site):
     log("the second tab's menu opens them without a reload")
 
 
+def lit_level(browser):
+    """The one level whose menu button is lit (each in a colour of its own,
+    the others LIGHTGRAY), or None."""
+    lit = []
+    for level in range(1, 5):
+        box = (LEVEL_1_BUTTON[0], LEVEL_1_BUTTON[1] + 60 * (level - 1), LEVEL_1_BUTTON[2],
+               LEVEL_1_BUTTON[3])
+        if count_colour(browser.pixels(box), (200, 200, 200, 255)) < 2000:
+            lit.append(level)
+    return lit[0] if len(lit) == 1 else None
+
+
+def canvas_has_focus(browser):
+    return browser.run(
+        "return document.hasFocus() && document.activeElement === CoilrushWeb.canvas")
+
+
+def focus_canvas(browser):
+    """A click on an empty spot of the menu brings the keys back to the
+    page (the canvas keeps its clicks from moving the focus), and the focus
+    goes to the canvas as a Tab from the page's start would put it."""
+    canvas, dx, dy = canvas_point(browser, 100, 100)
+    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    browser.run("CoilrushWeb.canvas.focus()")
+    browser.wait_until(lambda: canvas_has_focus(browser), "the canvas to take the focus")
+
+
+def scenario_keyboard_leaves(args, browser, site):
+    """Tab is the menu's, so the canvas keeps the focus; right after Escape,
+    Tab and Shift+Tab move the focus off the canvas and the game never sees
+    them; any other key in between gives Tab back to the game."""
+    browser.open(site.url)
+    set_stored_best(browser, "600")  # every level open: Tab visibly moves the light
+    browser.open(site.url)
+    browser.run_frames(1)
+    focus_canvas(browser)
+    check(lit_level(browser) == 1, "level %s lit at the start" % lit_level(browser))
+    press(browser, Keys.TAB)
+    browser.run_frames(2)
+    check(lit_level(browser) == 2, "Tab lit level %s, not 2" % lit_level(browser))
+    check(canvas_has_focus(browser), "a plain Tab took the focus off the canvas")
+
+    def tab():
+        press(browser, Keys.TAB)
+
+    def shift_tab():
+        ActionChains(browser.driver).key_down(Keys.SHIFT).key_down(Keys.TAB) \
+            .key_up(Keys.TAB).key_up(Keys.SHIFT).perform()
+
+    # (what, keys before the Tab, the Tab, the focus leaves, the lit level after)
+    cases = [
+        ("Escape, then Tab", [Keys.ESCAPE], tab, True, 2),
+        ("Escape, then Shift+Tab", [Keys.ESCAPE], shift_tab, True, 2),
+        ("Escape, X, then Tab", [Keys.ESCAPE, "x"], tab, False, 3),
+        ("Escape, Escape, then Tab", [Keys.ESCAPE, Keys.ESCAPE], tab, True, 3),
+    ]
+    for what, keys_before, tab_press, leaves, lit_after in cases:
+        log(what)
+        focus_canvas(browser)
+        for key in keys_before:  # a player's keys come frames apart
+            press(browser, key)
+            browser.run_frames(1)
+        tab_press()
+        browser.run_frames(2)
+        check(canvas_has_focus(browser) != leaves,
+              "%s: the focus %s the canvas" % (what, "stayed on" if leaves else "left"))
+        check(lit_level(browser) == lit_after,
+              "%s: level %s lit, not %d" % (what, lit_level(browser), lit_after))
+        check(shows_menu(browser) and not browser.run("return CoilrushWeb.stopped"),
+              "%s: the menu is gone" % what)
+
+
 SCENARIOS = {
     "first_frame": scenario_first_frame,
     "play_record_reload": scenario_play_record_reload,
@@ -1289,6 +1384,7 @@ SCENARIOS = {
     "every_key": scenario_every_key,
     "touch_play": scenario_touch_play,
     "gamepad_play": scenario_gamepad_play,
+    "keyboard_leaves": scenario_keyboard_leaves,
 }
 
 

@@ -125,16 +125,20 @@ void RelocateSkulls(GameState &state) {
 
 void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents) {
     DrawLevelBackground(assets, state.level);
-    // A game nobody is watching waits on the pause screen for the player.
-    if (intents.pause || !IsWindowFocused() || IsWindowMinimized()) {
-        state.currentScreen = PAUSED;  // from the next frame; this one plays on
+    // A game nobody is watching waits on the pause screen for the player,
+    // and does not move on even in the frame that finds it unwatched.
+    const bool watched = IsWindowFocused() && !IsWindowMinimized();
+    if (intents.pause || !watched) {
+        state.currentScreen = PAUSED;  // from the next frame; after P this one plays on
     }
-    HandleTurns(state.snake, intents);
-    PromoteLevel(state);
-    if (TimerFires(state.moveTimer, state.moveInterval)) {
-        StepSnake(state, assets);
+    if (watched) {
+        HandleTurns(state.snake, intents);
+        PromoteLevel(state);
+        if (TimerFires(state.moveTimer, state.moveInterval)) {
+            StepSnake(state, assets);
+        }
+        RelocateSkulls(state);
     }
-    RelocateSkulls(state);
 
     DrawSnake(state.snake);
     DrawFruits(assets, state.fruits);

@@ -33,10 +33,9 @@ constexpr int TEXT_RECT_BATCH = 256;
 // Past this many edits between two frames, the changed calls are taken as
 // one box instead of being told apart.
 constexpr int MAX_EDIT_DISTANCE = 64;
-// Boxes this close together are painted as one.
-constexpr int AREA_JOIN_GAP = 8;
+// Each box replays every call that reaches it: past this many, one box
+// around them all costs less.
 constexpr std::size_t MAX_AREAS = 16;
-constexpr std::size_t MAX_AREAS_BEFORE_BOUNDING = 64;
 // Beyond this share of the frame, drawing and showing it whole costs no more.
 constexpr double MAX_PARTIAL_SHARE = 0.5;
 
@@ -279,59 +278,21 @@ void CarryOutRange(const FrameRecord &record, std::size_t begin, std::size_t end
 
 // ---- Telling two frames apart --------------------------------------------
 
-// Adds a box to the list, joined with every box it comes close to.
-void AddArea(std::vector<SDL_Rect> &areas, SDL_Rect area) {
-    if (IsEmpty(area)) {
-        return;
+void AddArea(std::vector<SDL_Rect> &areas, const SDL_Rect &area) {
+    if (!IsEmpty(area)) {
+        areas.push_back(area);
     }
-    bool joined = true;
-    while (joined) {
-        joined = false;
-        const SDL_Rect grown{area.x - AREA_JOIN_GAP, area.y - AREA_JOIN_GAP,
-                             area.w + 2 * AREA_JOIN_GAP, area.h + 2 * AREA_JOIN_GAP};
-        for (std::size_t i = 0; i < areas.size(); ++i) {
-            if (Overlap(grown, areas[i])) {
-                area = Union(area, areas[i]);
-                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
-                joined = true;
-                break;
-            }
-        }
-    }
-    areas.push_back(area);
 }
 
-// Joins boxes until at most MAX_AREAS are left, each time the two whose
-// joint box adds the least.
 void LimitAreas(std::vector<SDL_Rect> &areas) {
-    if (areas.size() > MAX_AREAS_BEFORE_BOUNDING) {
-        SDL_Rect all{0, 0, 0, 0};
-        for (const SDL_Rect &area : areas) {
-            all = Union(all, area);
-        }
-        areas.assign(1, all);
+    if (areas.size() <= MAX_AREAS) {
         return;
     }
-    while (areas.size() > MAX_AREAS) {
-        std::size_t bestI = 0;
-        std::size_t bestJ = 1;
-        long long bestGrowth = -1;
-        for (std::size_t i = 0; i < areas.size(); ++i) {
-            for (std::size_t j = i + 1; j < areas.size(); ++j) {
-                const long long growth =
-                    Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
-                if (bestGrowth < 0 || growth < bestGrowth) {
-                    bestGrowth = growth;
-                    bestI = i;
-                    bestJ = j;
-                }
-            }
-        }
-        const SDL_Rect joined = Union(areas[bestI], areas[bestJ]);
-        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
-        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestI));
-        AddArea(areas, joined);
+    SDL_Rect all{0, 0, 0, 0};
+    for (const SDL_Rect &area : areas) {
+        all = Union(all, area);
     }
+    areas.assign(1, all);
 }
 
 // The calls of before[beginA, endA) and after[beginB, endB) left unmatched by
@@ -403,6 +364,36 @@ void AddAllCalls(const FrameRecord &record, std::size_t begin, std::size_t end,
         all = Union(all, record.commands[i].bounds);
     }
     AddArea(areas, all);
+}
+
+// The boxes of the calls that differ between two frames that both start
+// with a clear: none when the frames look the same, one box around all of
+// them when they are too many to tell apart.
+void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
+                  std::vector<SDL_Rect> &areas) {
+    areas.clear();
+    const std::size_t countA = before.commands.size();
+    const std::size_t countB = after.commands.size();
+    std::size_t prefix = 0;
+    while (prefix < countA && prefix < countB && SameCallAt(before, prefix, after, prefix)) {
+        ++prefix;
+    }
+    if (prefix == countA && prefix == countB) {
+        return;
+    }
+    std::size_t suffix = 0;
+    while (suffix < countA - prefix && suffix < countB - prefix &&
+           SameCallAt(before, countA - 1 - suffix, after, countB - 1 - suffix)) {
+        ++suffix;
+    }
+    const std::size_t endA = countA - suffix;
+    const std::size_t endB = countB - suffix;
+    if (!AddUnmatchedCalls(before, prefix, endA, after, prefix, endB, areas)) {
+        areas.clear();
+        AddAllCalls(before, prefix, endA, areas);
+        AddAllCalls(after, prefix, endB, areas);
+    }
+    LimitAreas(areas);
 }
 
 // ---- Showing a frame -----------------------------------------------------
@@ -602,33 +593,6 @@ void RecordText(const char *text, int posX, int posY, int fontSize, Color color)
     drawing.commands.push_back(call);
 }
 
-void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
-                  std::vector<SDL_Rect> &areas) {
-    areas.clear();
-    const std::size_t countA = before.commands.size();
-    const std::size_t countB = after.commands.size();
-    std::size_t prefix = 0;
-    while (prefix < countA && prefix < countB && SameCallAt(before, prefix, after, prefix)) {
-        ++prefix;
-    }
-    if (prefix == countA && prefix == countB) {
-        return;
-    }
-    std::size_t suffix = 0;
-    while (suffix < countA - prefix && suffix < countB - prefix &&
-           SameCallAt(before, countA - 1 - suffix, after, countB - 1 - suffix)) {
-        ++suffix;
-    }
-    const std::size_t endA = countA - suffix;
-    const std::size_t endB = countB - suffix;
-    if (!AddUnmatchedCalls(before, prefix, endA, after, prefix, endB, areas)) {
-        areas.clear();
-        AddAllCalls(before, prefix, endA, areas);
-        AddAllCalls(after, prefix, endB, areas);
-    }
-    LimitAreas(areas);
-}
-
 void CarryOutPendingDrawing() {
     auto &screen = Screen();
     if (!IsDrawing() || screen.carriedOut == screen.drawing.commands.size()) {
@@ -638,7 +602,7 @@ void CarryOutPendingDrawing() {
     screen.carriedOut = screen.drawing.commands.size();
 }
 
-void DrawPendingAndForgetEarlierFrames() {
+void CarryOutPendingAndForgetShownFrame() {
     CarryOutPendingDrawing();
     Screen().shownValid = false;
 }

@@ -81,18 +81,12 @@ void CarryOutPendingDrawing();
 // A picture is about to be freed: the calls noted so far are carried out
 // while it still exists, and the frame on the screen, which may hold it, is
 // drawn whole next time.
-void DrawPendingAndForgetEarlierFrames();
+void CarryOutPendingAndForgetShownFrame();
 // The window's contents are lost or stale (exposed, resized): the next frame
 // is drawn and shown whole.
 void ForgetShownFrame();
 // Ends the frame: draws and shows what changed.
 void ShowFrame();
-
-// The boxes of the calls that differ between two frames that both start
-// with a clear: none when the frames look the same, one box around all of
-// them when they are too many to tell apart.
-void ChangedAreas(const FrameRecord &before, const FrameRecord &after,
-                  std::vector<SDL_Rect> &areas);
 
 }  // namespace sdlplatform
 

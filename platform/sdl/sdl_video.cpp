@@ -231,7 +231,7 @@ void UnloadTexture(Texture2D texture) {
     if (sdlTexture == nullptr) {
         return;
     }
-    sdlplatform::DrawPendingAndForgetEarlierFrames();
+    sdlplatform::CarryOutPendingAndForgetShownFrame();
     SDL_DestroyTexture(sdlTexture);
     Platform().video.textures[texture.id - 1] = nullptr;
 }

@@ -43,13 +43,19 @@ class UnwatchedGame : public WindowKeysTest, public ::testing::WithParamInterfac
 TEST_P(UnwatchedGame, GoesToThePauseScreenAndWaitsForThePlayer) {
     StartGame();
     StartPlaying(1);
+    PlayFrame();
+    const Vector2 head = Head();
     FrameInput away;
     away.focused = GetParam().focused;
     away.minimized = GetParam().minimized;
+    // A step is due in the very frame that finds the window unwatched
+    // (a step every 4 frames on level 1): nobody sees it, so none is made.
+    state.moveTimer = 1.0f;
 
     PlayFrame(away);
     EXPECT_EQ(state.currentScreen, PAUSED);
-    const Vector2 head = Head();
+    EXPECT_EQ(Head().x, head.x);
+    EXPECT_EQ(Head().y, head.y);
     // Back in front of the player, the game still waits for P.
     for (int frame = 0; frame < 120; frame++) {
         PlayFrame();

@@ -803,15 +803,19 @@ def scenario_hidden_page(args, browser, site):
           "the sound came back before the player did anything")
 
     log("back in front: the pause screen, until the player resumes")
-    # The frame that sees the window without focus plays on; the next pauses.
-    browser.run_frames(2)
+    # The frame that sees the page was hidden still shows the board, with
+    # nothing moved; the pause screen shows from the next.
+    browser.run_frames(1)
+    check(head_position(browser) == before,
+          "the snake moved from %s to %s unseen" % (before, head_position(browser)))
+    browser.run_frames(1)
     check(shows_pause_screen(browser), "no pause screen on return")
     browser.run_frames(30)
     check(shows_pause_screen(browser), "the game left the pause screen by itself")
     press(browser, "p")
     browser.run_frames(2)
     after = head_position(browser)
-    # One step at most may have run in the frame that saw the hiding.
+    # Resumed, it goes on from where it was: one step at most in these frames.
     check(after is not None and after[1] == before[1] and 0 <= after[0] - before[0] <= 20,
           "the snake went from %s to %s" % (before, after))
     browser.wait_until(lambda: audio_state(browser)["context"] == "running",

@@ -47,12 +47,10 @@ var CoilrushRepaint = {
     return true;
   },
 
-  // boxes: flat [left, top, right, bottom, ...].
   reachesAny: function(boxes, left, top, right, bottom) {
-    for (var b = 0; b < boxes.length; b += 4) {
-      if (left < boxes[b + 2] && right > boxes[b] && top < boxes[b + 3] && bottom > boxes[b + 1]) {
-        return true;
-      }
+    for (var b = 0; b < boxes.length; b++) {
+      var box = boxes[b];
+      if (left < box[2] && right > box[0] && top < box[3] && bottom > box[1]) return true;
     }
     return false;
   },
@@ -82,10 +80,10 @@ var CoilrushRepaint = {
     var dx = ops[at + 6], dy = ops[at + 7], dw = ops[at + 8], dh = ops[at + 9];
     if (ops[at + 14] === 0) return [dx, dy, dx + dw, dy + dh];
     var cx = dx + ops[at + 12], cy = dy + ops[at + 13];
-    // The farthest corner sets the radius.
-    var farX = Math.max(Math.abs(dx - cx), Math.abs(dx + dw - cx));
-    var farY = Math.max(Math.abs(dy - cy), Math.abs(dy + dh - cy));
-    var radius = Math.hypot(farX, farY);
+    var radius = 0;
+    [[dx, dy], [dx + dw, dy], [dx, dy + dh], [dx + dw, dy + dh]].forEach(function(corner) {
+      radius = Math.max(radius, Math.hypot(corner[0] - cx, corner[1] - cy));
+    });
     return [Math.floor(cx - radius) - 1, Math.floor(cy - radius) - 1,
             Math.ceil(cx + radius) + 1, Math.ceil(cy + radius) + 1];
   },
@@ -96,26 +94,16 @@ var CoilrushRepaint = {
     var self = CoilrushRepaint;
     var oldParts = self.describe(oldOps);
     var newParts = self.describe(newOps);
-    var oldMatched = new Uint8Array(oldParts.hashes.length);
-    // Most of a frame is the frame before it, in the same order: the
-    // leading run of equal operations matches one to one.
-    var same = 0;
-    var shortest = Math.min(oldParts.hashes.length, newParts.hashes.length);
-    while (same < shortest && oldParts.hashes[same] === newParts.hashes[same] &&
-           oldParts.spans[same * 2 + 1] === newParts.spans[same * 2 + 1] &&
-           self.sameOperation(newOps, newParts.spans[same * 2], oldOps, oldParts.spans[same * 2],
-                              newParts.spans[same * 2 + 1])) {
-      oldMatched[same++] = 1;
-    }
     var oldByHash = new Map();
-    for (var i = same; i < oldParts.hashes.length; i++) {
+    for (var i = 0; i < oldParts.hashes.length; i++) {
       var list = oldByHash.get(oldParts.hashes[i]);
       if (list) list.push(i);
       else oldByHash.set(oldParts.hashes[i], [i]);
     }
+    var oldMatched = new Uint8Array(oldParts.hashes.length);
     var boxes = [];
-    var lastMatched = same - 1;
-    for (var n = same; n < newParts.hashes.length; n++) {
+    var lastMatched = -1;
+    for (var n = 0; n < newParts.hashes.length; n++) {
       var start = newParts.spans[n * 2], length = newParts.spans[n * 2 + 1];
       var candidates = oldByHash.get(newParts.hashes[n]) || [];
       var match = -1;
@@ -180,14 +168,10 @@ var CoilrushRepaint = {
       CoilrushRepaint.stats.pixels += (box[2] - box[0]) * (box[3] - box[1]);
     });
     ctx.clip();
-    var flat = CoilrushRepaint.flatBoxes;
-    flat.length = 0;
-    boxes.forEach(function(box) { flat.push(box[0], box[1], box[2], box[3]); });
-    CoilrushWeb.paint(newOps, flat);
+    CoilrushWeb.paint(newOps, boxes);
     ctx.restore();
     CoilrushWeb.fillStyleKey = -1;  // restore() brought back an older fill
   },
 
-  flatBoxes: [],  // the boxes being repainted, kept to be reused
   stats: {frames: 0, fullRepaints: 0, pixels: 0},
 };

@@ -65,7 +65,7 @@ Object.assign(CoilrushWeb, {
     CoilrushWeb.shownOps = null;
   },
 
-  // Paints ops; with `within` (boxes, flat: left, top, right, bottom, ...), only the
+  // Paints ops; with `within` (boxes [left, top, right, bottom]), only the
   // operations and rectangles that reach into one of them, which the caller
   // has clipped the canvas to.
   paint: function(ops, within) {
@@ -82,18 +82,12 @@ Object.assign(CoilrushWeb, {
         ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
         i += 5;
       } else if (op === CoilrushWeb.OP_RECTS) {
-        // The colour is set only for rectangles that are painted: setting
-        // it costs more than skipping a rectangle.
-        var colorSet = false;
+        CoilrushWeb.setFill(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
         var end = i + 6 + ops[i + 5];
         for (var j = i + 6; j < end; j += 4) {
           if (reaches && !reaches(within, ops[j], ops[j + 1], ops[j] + ops[j + 2],
                                   ops[j + 1] + ops[j + 3])) {
             continue;
-          }
-          if (!colorSet) {
-            CoilrushWeb.setFill(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
-            colorSet = true;
           }
           ctx.fillRect(ops[j], ops[j + 1], ops[j + 2], ops[j + 3]);
         }

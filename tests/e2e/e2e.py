@@ -896,13 +896,11 @@ SCENARIOS = {
 
 
 def main():
-    parser = harness.scenario_parser(__doc__, SCENARIOS)
-    parser.add_argument("--save-stress", default=None, help="the coilrush_save_stress helper")
-    args = harness.parse_scenario_arguments(parser, SCENARIOS, without_assets=("save_killed",))
-    if args is None:
-        return 0
-    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
-                               lambda passed: harness.finish_runs(Run.opened, passed))
+    def add_arguments(parser):
+        parser.add_argument("--save-stress", default=None, help="the coilrush_save_stress helper")
+    return harness.scenario_main(__doc__, SCENARIOS, lambda args, scenario: scenario(args),
+                                 lambda passed: harness.finish_runs(Run.opened, passed),
+                                 add_arguments, without_assets=("save_killed",))
 
 
 if __name__ == "__main__":

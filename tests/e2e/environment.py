@@ -598,12 +598,16 @@ SCENARIOS = {
 
 
 def main():
-    args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
-    if args is None:
-        return 0
-    run = Run()
-    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args, run),
-                               run.finish)
+    runs = []  # made once the command line is known to be good
+
+    def play(args, scenario):
+        runs.append(Run())
+        scenario(args, runs[0])
+
+    def close(passed):
+        for run in runs:
+            run.finish(passed)
+    return harness.scenario_main(__doc__, SCENARIOS, play, close)
 
 
 if __name__ == "__main__":

@@ -150,6 +150,19 @@ def parse_scenario_arguments(parser, scenarios, without_assets=()):
     return args
 
 
+def scenario_main(doc, scenarios, play, close, add_arguments=None, without_assets=()):
+    """The whole of a scenario script: its command line, then the scenario
+    named on it played by play(args, play_scenario) and closed by
+    close(passed). Returns the exit status."""
+    parser = scenario_parser(doc, scenarios)
+    if add_arguments is not None:
+        add_arguments(parser)
+    args = parse_scenario_arguments(parser, scenarios, without_assets)
+    if args is None:
+        return 0
+    return run_guarded(args.scenario, lambda: play(args, scenarios[args.scenario]), close)
+
+
 def finish_runs(runs, passed):
     """Ends every run not ended yet."""
     for run in runs:

@@ -444,11 +444,8 @@ SCENARIOS = {
 
 
 def main():
-    args = harness.parse_scenario_arguments(harness.scenario_parser(__doc__, SCENARIOS), SCENARIOS)
-    if args is None:
-        return 0
-    return harness.run_guarded(args.scenario, lambda: SCENARIOS[args.scenario](args),
-                               lambda passed: harness.finish_runs(Run.opened, passed))
+    return harness.scenario_main(__doc__, SCENARIOS, lambda args, scenario: scenario(args),
+                                 lambda passed: harness.finish_runs(Run.opened, passed))
 
 
 if __name__ == "__main__":

@@ -13,11 +13,8 @@ picture and sound must arrive, and the page must raise no uncaught error.
 """
 
 import argparse
-import base64
 import os
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,8 +22,8 @@ sys.path.insert(0, HERE)
 
 import web_test  # noqa: E402
 from marionette import Marionette  # noqa: E402
-from web_test import (DARKGREEN, GOLD, LEVEL_1_BUTTON, NEW_RECORD_BOX, PLAY_SEED,  # noqa: E402
-                      SIZE, STORAGE_KEY, WAIT_CEILING, ScenarioFailure, SiteServer, check,
+from web_test import (GOLD, LEVEL_1_BUTTON, NEW_RECORD_BOX, PLAY_SEED,  # noqa: E402
+                      SIZE, STORAGE_KEY, ScenarioFailure, SiteServer, check,
                       compare_frames, count_colour, desktop_frame, head_position,
                       is_game_over_screen, log, write_png)
 
@@ -39,7 +36,7 @@ window.addEventListener('unhandledrejection',
 """
 
 
-class FirefoxBrowser:
+class FirefoxBrowser(web_test.GamePage):
     """The calls of web_test.Browser that the scenario needs, over Marionette."""
 
     def __init__(self, firefox, work):
@@ -48,32 +45,9 @@ class FirefoxBrowser:
     def run(self, script, *arguments):
         return self.firefox.execute(script, *arguments)
 
-    def wait_until(self, probe, what, timeout=WAIT_CEILING):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = probe()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
-            time.sleep(0.02)
-
-    def open(self, url):
-        self.firefox.navigate(url + ("&" if "?" in url else "?") + "frames=manual")
+    def navigate(self, url):
+        self.firefox.navigate(url)
         self.run(WATCH_ERRORS)
-        self.wait_until(lambda: self.run(
-            "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
-            "the game's start-up")
-        self.wait_until(lambda: self.run("return CoilrushLoading.done"), "the pictures and sounds")
-
-    def frames(self):
-        return self.run("return CoilrushWeb.stats.frames")
-
-    def run_frames(self, count):
-        self.run("CoilrushWeb.runFrames(arguments[0])", count)
-
-    def pixels(self, box=(0, 0, SIZE, SIZE)):
-        return base64.b64decode(self.run(web_test.PIXELS_TO_BASE64, list(box)))
 
     def click_game_point(self, x, y):
         self.run("""

@@ -212,7 +212,50 @@ def count_colour(rgba, colour):
 # ---- The site and the browser -----------------------------------------------
 
 
-class Browser:
+class GamePage:
+    """What the scenarios ask of a browser showing the game. A subclass runs
+    a script in the page (run) and goes to an address (navigate)."""
+
+    def run(self, script, *arguments):
+        raise NotImplementedError
+
+    def navigate(self, url):
+        raise NotImplementedError
+
+    def wait_until(self, probe, what, timeout=WAIT_CEILING):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
+            time.sleep(0.02)
+
+    def open(self, url, manual=True, loaded=True):
+        """Loads the page; with manual, the game runs frames only through
+        run_frames; with loaded, waits until every picture and sound has come."""
+        if manual:
+            url += ("&" if "?" in url else "?") + "frames=manual"
+        self.navigate(url)
+        self.wait_until(lambda: self.run(
+            "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
+            "the game's start-up")
+        if loaded:
+            self.wait_until(lambda: self.run("return CoilrushLoading.done"),
+                            "the pictures and sounds")
+
+    def frames(self):
+        return self.run("return CoilrushWeb.stats.frames")
+
+    def run_frames(self, count):
+        self.run("CoilrushWeb.runFrames(arguments[0])", count)
+
+    def pixels(self, box=(0, 0, SIZE, SIZE)):
+        return base64.b64decode(self.run(PIXELS_TO_BASE64, list(box)))
+
+
+class Browser(GamePage):
     def __init__(self, chromedriver, profile, width=1000, height=1000, extra_arguments=(),
                  phone=False):
         options = Options()
@@ -230,37 +273,8 @@ class Browser:
     def run(self, script, *arguments):
         return self.driver.execute_script(script, *arguments)
 
-    def wait_until(self, probe, what, timeout=WAIT_CEILING):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = probe()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise ScenarioFailure("timed out after %d s waiting for %s" % (timeout, what))
-            time.sleep(0.02)
-
-    def open(self, url, manual=True, loaded=True):
-        """Loads the page; with manual, the game runs frames only through
-        run_frames; with loaded, waits until every picture and sound has come."""
-        if manual:
-            url += ("&" if "?" in url else "?") + "frames=manual"
+    def navigate(self, url):
         self.driver.get(url)
-        self.wait_until(lambda: self.run(
-            "return typeof CoilrushWeb !== 'undefined' && CoilrushWeb.context !== null"),
-            "the game's start-up")
-        if loaded:
-            self.wait_until(lambda: self.run("return CoilrushLoading.done"),
-                            "the pictures and sounds")
-
-    def frames(self):
-        return self.run("return CoilrushWeb.stats.frames")
-
-    def run_frames(self, count):
-        self.run("CoilrushWeb.runFrames(arguments[0])", count)
-
-    def pixels(self, box=(0, 0, SIZE, SIZE)):
-        return base64.b64decode(self.run(PIXELS_TO_BASE64, list(box)))
 
     def collect_console(self):
         self.console.extend(self.driver.get_log("browser"))

@@ -598,6 +598,9 @@ void CarryOutPendingDrawing() {
     if (!IsDrawing() || screen.carriedOut == screen.drawing.commands.size()) {
         return;
     }
+    if (screen.carriedOut == 0) {
+        PrepareDrawingSurface();  // for the window's size now
+    }
     CarryOutRange(screen.drawing, screen.carriedOut, screen.drawing.commands.size());
     screen.carriedOut = screen.drawing.commands.size();
 }
@@ -644,6 +647,7 @@ void ShowFrame() {
         return;
     }
     DropCallsBefore(drawing, clear);
+    PrepareDrawingSurface();  // for the window's size now
     std::vector<SDL_Rect> areas;
     if (screen.alwaysPresent || !screen.shownValid) {
         DrawWhole();

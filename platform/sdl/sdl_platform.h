@@ -37,8 +37,9 @@ struct VideoState {
     SDL_Renderer *renderer = nullptr;
     int logicalWidth = 0;  // the board: the game's own coordinates
     int logicalHeight = 0;
-    // Every frame is drawn here at the board's own size and shown scaled
-    // into the window, whatever the window's size (see PresentFrame).
+    // Frames are drawn here at the board's own size and shown scaled into
+    // the window; none while the window shows the board at its own size
+    // (see PrepareDrawingSurface).
     SDL_Texture *frameTarget = nullptr;
     BoardPlacement shownPlacement;  // where the board was last shown whole
     unsigned int configFlags = 0;   // SetConfigFlags, read by InitWindow
@@ -88,9 +89,10 @@ bool HandleGamepadEvent(const SDL_Event &event);
 void DestroyAllTextures();
 // The texture loaded under a raylib texture id, or nullptr.
 SDL_Texture *TextureFromId(unsigned int id);
-// Sets up the board-sized picture every frame is drawn into; false when
-// the renderer cannot give one.
-bool SetUpFrameTarget();
+// Points the drawing at the window, at the board's place, when the window
+// shows the board at its own size, else at the board-sized picture (made
+// when first needed); false when the renderer cannot give one.
+bool PrepareDrawingSurface();
 // Shows the finished frame whole, scaled into the window with bars around.
 void PresentFrame();
 // Shows only these boxes of the board (board pixels) when the window

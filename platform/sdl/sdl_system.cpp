@@ -130,7 +130,7 @@ void InitWindow(int width, int height, const char *title) {
     video.logicalWidth = width;
     video.logicalHeight = height;
     video.shouldClose = false;
-    if (!sdlplatform::SetUpFrameTarget()) {
+    if (!sdlplatform::PrepareDrawingSurface()) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "InitWindow: cannot draw the frames: %s",
                      SDL_GetError());
         CloseWindow();

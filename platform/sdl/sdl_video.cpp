@@ -81,19 +81,33 @@ namespace sdlplatform {
 
 // The software renderer scales each rectangle's position and size on its
 // own, which leaves hairline gaps between glyph pixels and snake segments.
-// Drawing at the board's own size and scaling the finished frame in one
-// copy keeps every shape whole, and the mouse maps back by the same rule.
-bool SetUpFrameTarget() {
+// At any scale but one, drawing at the board's own size into a picture and
+// scaling the finished frame in one copy keeps every shape whole, and the
+// mouse maps back by the same rule. A board shown at its own size needs no
+// such picture: it is drawn straight into the window, at its place there.
+bool PrepareDrawingSurface() {
     auto &video = Platform().video;
-    video.frameTarget =
-        SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          video.logicalWidth, video.logicalHeight);
-    if (video.frameTarget == nullptr ||
-        SDL_SetRenderTarget(video.renderer, video.frameTarget) != 0) {
-        return false;
+    SDL_Renderer *renderer = video.renderer;
+    const BoardPlacement placement = CurrentPlacement();
+    if (placement.size == video.logicalWidth) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        if (video.frameTarget != nullptr) {
+            SDL_DestroyTexture(video.frameTarget);
+            video.frameTarget = nullptr;
+        }
+        const SDL_Rect board{placement.x, placement.y, placement.size, placement.size};
+        return SDL_RenderSetViewport(renderer, &board) == 0;
     }
-    SDL_SetTextureBlendMode(video.frameTarget, SDL_BLENDMODE_NONE);
-    return true;
+    if (video.frameTarget == nullptr) {
+        video.frameTarget =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              video.logicalWidth, video.logicalHeight);
+        if (video.frameTarget == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(video.frameTarget, SDL_BLENDMODE_NONE);
+    }
+    return SDL_SetRenderTarget(renderer, video.frameTarget) == 0;
 }
 
 // Nearest pixels at whole scales keep the board sharp; a board shrunk by a
@@ -104,16 +118,19 @@ void PresentFrame() {
     int width = 0;
     int height = 0;
     SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
     SDL_GetRendererOutputSize(renderer, &width, &height);
     const BoardPlacement placement = PlaceBoard(width, height, video.logicalWidth);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     FillBars(renderer, placement, width, height);
-    SDL_SetTextureScaleMode(video.frameTarget,
-                            placement.wholeScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    const SDL_Rect board{placement.x, placement.y, placement.size, placement.size};
-    SDL_RenderCopy(renderer, video.frameTarget, nullptr, &board);
+    if (video.frameTarget != nullptr) {
+        SDL_SetTextureScaleMode(video.frameTarget,
+                                placement.wholeScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        const SDL_Rect board{placement.x, placement.y, placement.size, placement.size};
+        SDL_RenderCopy(renderer, video.frameTarget, nullptr, &board);
+    }
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, video.frameTarget);
+    PrepareDrawingSurface();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     video.shownPlacement = placement;
 }
@@ -132,7 +149,10 @@ bool PresentAreas(const std::vector<SDL_Rect> &areas, std::vector<SDL_Rect> &sho
     SDL_SetRenderTarget(renderer, nullptr);
     for (const SDL_Rect &area : areas) {
         const SDL_Rect shown = OnWindow(area, placement, scale);
-        SDL_RenderCopy(renderer, video.frameTarget, &area, &shown);
+        if (video.frameTarget != nullptr) {
+            SDL_RenderSetViewport(renderer, nullptr);
+            SDL_RenderCopy(renderer, video.frameTarget, &area, &shown);
+        }
         shownRects.push_back(shown);
     }
     SDL_RenderFlush(renderer);
@@ -140,7 +160,7 @@ bool PresentAreas(const std::vector<SDL_Rect> &areas, std::vector<SDL_Rect> &sho
                                      static_cast<int>(shownRects.size())) != 0) {
         SDL_RenderPresent(renderer);
     }
-    SDL_SetRenderTarget(renderer, video.frameTarget);
+    PrepareDrawingSurface();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return true;
 }

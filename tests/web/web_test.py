@@ -639,16 +639,16 @@ def scenario_touch_play(args, browser, site):
     check(shows_menu(browser), "no menu after a tap on \"Press M for Menu\"")
 
     log("a lost game: a tap on \"Restart\" plays again, on \"Menu\" leads to the menu")
-    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
-    browser.run_frames(1)
-    tap(browser, 500, 465)
-    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+
+    def lose_a_game_by_touch():
+        browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
+        browser.run_frames(1)
+        tap(browser, 500, 465)
+        wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+    lose_a_game_by_touch()
     tap(browser, 478, 590)  # on "Restart", drawn from x 444 to 512
     check(shows_playing_screen(browser), "no game after a tap on \"Restart\"")
-    browser.open(site.url + "?seed=%d" % SKULL_AHEAD_SEED)
-    browser.run_frames(1)
-    tap(browser, 500, 465)
-    wait_frames_until(browser, is_game_over_screen, "game over on the skull ahead")
+    lose_a_game_by_touch()
     tap(browser, 625, 590)  # on "Menu", drawn from x 604 to 646
     check(shows_menu(browser), "no menu after a tap on \"Menu\"")
 

@@ -172,12 +172,11 @@ bool AltDown() {
 // it is down now, went down in this frame, or was down in the last one
 // (its release may arrive together with Return's press).
 bool AltChord(const ControlsTracking &tracking) {
-    return tracking.altWasDown || AltDown() || IsKeyPressed(KEY_LEFT_ALT) ||
-           IsKeyPressed(KEY_RIGHT_ALT);
+    return tracking.altWasDown || AltDown() || AnyKeyPressed({KEY_LEFT_ALT, KEY_RIGHT_ALT});
 }
 
 bool ReturnPressed() {
-    return IsKeyPressed(KEY_ENTER) || IsKeyPressed(KEY_KP_ENTER);
+    return AnyKeyPressed({KEY_ENTER, KEY_KP_ENTER});
 }
 
 void ReadDesktopIntents(ControlsTracking &tracking, Intents &intents) {

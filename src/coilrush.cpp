@@ -122,19 +122,20 @@ bool StartUp(GameState &state, GameAssets &assets) {
 
 // One frame: exactly one screen handler, chosen before any of them runs, so
 // a screen change shows from the next frame on.
-void RunFrame(GameState &state, const GameAssets &assets) {
+int RunFrame(GameState &state, const GameAssets &assets) {
     UpdateMusicStream(assets.backgroundMusic);
     KeepBestScore(state.bestScore, BestScorePath(), GetFrameTime());
     const Intents intents = ReadIntents(state);
     HandleWindowKeys(state, intents);
     BeginDrawing();
     ClearBackground(CLEAR_COLOR);
+    int quietFrames = 0;  // only the playing screen looks ahead
     switch (state.currentScreen) {
         case MENU:
             RunMenuScreen(state, assets, intents);
             break;
         case PLAYING:
-            RunPlayingScreen(state, assets, intents);
+            quietFrames = RunPlayingScreen(state, assets, intents);
             break;
         case PAUSED:
             RunPausedScreen(state, assets, intents);
@@ -144,6 +145,7 @@ void RunFrame(GameState &state, const GameAssets &assets) {
             break;
     }
     EndDrawing();
+    return quietFrames;
 }
 
 void ShutDown(GameState &state, GameAssets &assets) {
@@ -177,9 +179,9 @@ bool StartProgram(void *game) {
     return true;
 }
 
-void RunProgramFrame(void *game) {
+int RunProgramFrame(void *game) {
     auto &running = *static_cast<Program *>(game);
-    RunFrame(running.state, running.assets);
+    return RunFrame(running.state, running.assets);
 }
 
 void StopProgram(void *game) {

@@ -15,6 +15,7 @@ enum GameScreen : int { MENU = 0, PLAYING = 1, PAUSED = 2, GAME_OVER = 3 };
 
 inline constexpr int TARGET_FPS = 60;
 inline constexpr int LEVEL_COUNT = 4;
+inline constexpr int MAX_QUIET_FRAMES = 30;    // looked ahead, at most
 inline constexpr float SKULL_INTERVAL = 4.0f;  // seconds between skull jumps, every level
 
 // Everything a game keeps while the program runs. main owns it from start-up
@@ -105,7 +106,9 @@ void DrawHud(int score, int bestScore, int level);
 // ---- Screens --------------------------------------------------------------
 
 void RunMenuScreen(GameState &state, const GameAssets &assets, const Intents &intents);
-void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents);
+// Returns how many of the coming frames will draw what this one drew unless
+// the player or the window does something (see RunFrame).
+int RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents);
 void RunPausedScreen(GameState &state, const GameAssets &assets, const Intents &intents);
 void RunGameOverScreen(GameState &state, const GameAssets &assets, const Intents &intents);
 
@@ -134,7 +137,11 @@ unsigned int RandomSeed(const char *seedText, std::time_t now);
 
 // False when the window could not be opened; nothing else is started then.
 bool StartUp(GameState &state, GameAssets &assets);
-void RunFrame(GameState &state, const GameAssets &assets);
+// One frame of whichever screen is shown. Returns how many of the coming
+// frames will draw exactly what this one drew unless the player or the
+// window does something (at most MAX_QUIET_FRAMES): a host woken by timers
+// may run those frames together with the one after them, later.
+int RunFrame(GameState &state, const GameAssets &assets);
 void ShutDown(GameState &state, GameAssets &assets);
 // The whole program: start-up, frames until the window closes, shutdown,
 // run by the platform (game_host.h). Returns the exit status: 0, or 1 when

@@ -1,6 +1,8 @@
 // The playing screen: one pass per frame that reads what the player asks
 // for, steps the snake on its timer, settles what the head meets, moves the
 // skulls and draws.
+#include <algorithm>
+
 #include "coilrush.h"
 #include "high_score.h"
 
@@ -114,6 +116,31 @@ bool TimerFires(float &timer, float interval) {
     return false;
 }
 
+// How many frames of frameTime from now the timer fires in, counted as
+// TimerFires counts them; at most limit.
+int FramesUntilTimerFires(float timer, float interval, float frameTime, int limit) {
+    int frames = 1;
+    while (frames < limit && frameTime > 0.0f && (timer += frameTime) < interval) {
+        frames++;
+    }
+    return frames;
+}
+
+// What changes the board without the player: the next step, the next skull
+// jump and the end of the eat highlight. eatFlash is the count before this
+// frame's drawing, which shows the highlight when it is above 0.
+int QuietFramesAhead(const GameState &state, int eatFlash) {
+    const float frameTime = GetFrameTime();
+    int changeIn =
+        FramesUntilTimerFires(state.moveTimer, state.moveInterval, frameTime, MAX_QUIET_FRAMES + 1);
+    changeIn = std::min(changeIn, FramesUntilTimerFires(state.skullTimer, state.skullInterval,
+                                                        frameTime, changeIn));
+    if (eatFlash > 0) {
+        changeIn = std::min(changeIn, eatFlash);  // the first frame drawn without it
+    }
+    return changeIn - 1;
+}
+
 void RelocateSkulls(GameState &state) {
     if (!TimerFires(state.skullTimer, state.skullInterval)) {
         return;
@@ -123,7 +150,7 @@ void RelocateSkulls(GameState &state) {
 
 }  // namespace
 
-void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents) {
+int RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents &intents) {
     DrawLevelBackground(assets, state.level);
     // A game nobody is watching waits on the pause screen for the player,
     // and does not move on even in the frame that finds it unwatched.
@@ -140,6 +167,8 @@ void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents 
         RelocateSkulls(state);
     }
 
+    const bool goesOn = watched && state.currentScreen == PLAYING;
+    const int quietFrames = goesOn ? QuietFramesAhead(state, state.snake.eatFlash) : 0;
     DrawSnake(state.snake);
     DrawFruits(assets, state.fruits);
     DrawSkulls(assets, state);
@@ -147,4 +176,5 @@ void RunPlayingScreen(GameState &state, const GameAssets &assets, const Intents 
     if (state.controls.touchSeen) {
         DrawPauseControl();
     }
+    return quietFrames;
 }

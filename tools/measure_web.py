@@ -2,7 +2,7 @@
 """Measures Coilrush in a web page, in headless Chromium on this machine.
 
     tools/measure_web.py [--site build-web/site] [--seconds 60] [--only NAME,...]
-                         [--floor-seconds 10] [--floor-rounds 2]
+                         [--floor-seconds 10] [--floor-rounds 2] [--rows ROW,...]
 
 Builds nothing: run scripts/build-web.sh first. Prints, in the order of
 docs/performance.md's section "In the browser" (--only picks sections:
@@ -65,6 +65,8 @@ FLOOR_PAGE = """<!doctype html>
 //   every=N   the cell changes colour every N frames (0: never)
 //   loop=timer  frames run from timers at 60 per second instead of
 //               requestAnimationFrame
+//   sleep=1   with timers, a timer only for the frames that change: the
+//             frames between them pass unseen, as the game's page does
 //   desync=1  the canvas is desynchronized
 //   tile=T    the board is (1000 / T)^2 canvases of T x T; only the one
 //             holding the cell is drawn on
@@ -73,6 +75,7 @@ const query = new URLSearchParams(location.search);
 const every = Number(query.get('every')) || 0;
 const tile = Number(query.get('tile')) || 1000;
 const byTimer = query.get('loop') === 'timer';
+const framesPerCall = byTimer && every && query.get('sleep') === '1' ? every : 1;
 const options = {alpha: false, desynchronized: query.get('desync') === '1'};
 const board = document.getElementById('board');
 const perSide = 1000 / tile;
@@ -100,7 +103,7 @@ if (query.get('mode') === 'div') {
 }
 window.__frames = 0;
 function frame() {
-  window.__frames++;
+  window.__frames += framesPerCall;
   if (every && window.__frames % every === 0) {
     const colour = window.__frames % (2 * every) ? '#00752c' : '#f5f5f5';
     if (cellDiv) {
@@ -115,7 +118,8 @@ function frame() {
 const start = performance.now();
 function next() {
   if (!byTimer) return requestAnimationFrame(frame);
-  setTimeout(frame, Math.max(0, start + (window.__frames + 1) * 1000 / 60 - performance.now()));
+  const due = start + (window.__frames + framesPerCall) * 1000 / 60;
+  setTimeout(frame, Math.max(0, due - performance.now()));
 }
 next();
 </script></body></html>
@@ -133,6 +137,9 @@ REFERENCE_PAGES = [
     ("loop=timer&every=2&desync=1", "timers, the cell every 2 frames, desynchronized canvas"),
     ("loop=timer&every=4&desync=1", "timers, the cell every 4 frames (level 1's rate), "
                                     "desynchronized canvas"),
+    ("loop=timer&every=2&desync=1&sleep=1", "timers only for the frames that change, the cell "
+                                            "every 2 frames, desynchronized canvas"),
+    ("loop=timer&every=3&desync=1&sleep=1", "the same, the cell every 3 frames (level 3's rate)"),
 ]
 CPU_TARGET_RATIO = 1.2
 SCREENS = ["menu", "level1", "level2", "level3", "level4", "paused", "game_over"]
@@ -285,20 +292,21 @@ def measure_hidden_tab(browser, url, seconds):
             "expected at 60 per second": round(elapsed * 60)}
 
 
-# After each run of game frames: the frame count and where the head is on
-# row 500 (its left edge, or -1 when not there).
+# After each run of game frames: the frame count, where the head is on row
+# 500 (its left edge, or -1 when not there) and the quiet frames the run's
+# last frame promised.
 CADENCE_WATCH = """
 window.__cadence = [];
 const noteFrames = CoilrushWeb.noteFrames;
-CoilrushWeb.noteFrames = function(count, total, dropped) {
-  noteFrames(count, total, dropped);
+CoilrushWeb.noteFrames = function() {
+  noteFrames.apply(CoilrushWeb, arguments);
   const row = CoilrushWeb.context.getImageData(0, 505, 1000, 1).data;
   let head = -1;
   for (let x = 0; x < 1000; x++) {
     const i = x * 4;
     if (row[i] === 0 && row[i + 1] === 117 && row[i + 2] === 44) { head = x; break; }
   }
-  window.__cadence.push([CoilrushWeb.stats.frames, head]);
+  window.__cadence.push([CoilrushWeb.stats.frames, head, CoilrushWeb.quietFramesAhead]);
 };
 """
 
@@ -323,10 +331,12 @@ def measure_cadence(browser, url, level, seconds=4):
     samples = driver.execute_script("return window.__cadence")
     driver.execute_script("localStorage.removeItem(arguments[0])", STORAGE_KEY)
     # A run of several frames shows only the last of them, so a step is
-    # timed only where the run that showed it was one frame.
+    # timed only where the frames before it in its run were ones promised
+    # to look like the run before: then the step was the run's last frame.
     exact_steps = []
-    for (frames_before, head_before), (frames, head) in zip(samples, samples[1:]):
-        if head >= 0 and head_before >= 0 and head != head_before and frames == frames_before + 1:
+    for (frames_before, head_before, quiet), (frames, head, _) in zip(samples, samples[1:]):
+        if (head >= 0 and head_before >= 0 and head != head_before and
+                frames == frames_before + 1 + quiet):
             exact_steps.append(frames)
     return [later - earlier for earlier, later in zip(exact_steps, exact_steps[1:])]
 
@@ -466,6 +476,8 @@ def main():
     parser.add_argument("--floor-seconds", type=float, default=10.0)
     parser.add_argument("--floor-rounds", type=int, default=2)
     parser.add_argument("--only", help="comma-separated sections to measure (default: all)")
+    parser.add_argument("--rows", help="comma-separated screens and reference queries to "
+                                       "measure against the floor (default: all of them)")
     args = parser.parse_args()
     site = os.path.abspath(args.site)
     if not os.path.isfile(os.path.join(site, "coilrush.wasm")):
@@ -522,8 +534,11 @@ def main():
                               measure_running(browser.driver, PLAY_SECONDS))
             if doing("hidden"):
                 print("Hidden tab:", measure_hidden_tab(browser, url, 10))
-            screens = SCREENS if doing("floor") else []
-            references = REFERENCE_PAGES if doing("references") else []
+            rows = args.rows.split(",") if args.rows else None
+            screens = [screen for screen in SCREENS if rows is None or screen in rows]
+            screens = screens if doing("floor") else []
+            references = [page for page in REFERENCE_PAGES if rows is None or page[0] in rows]
+            references = references if doing("references") else []
             if screens or references:
                 print("CPU against the empty requestAnimationFrame page, %g s each, by turns, "
                       "%d rounds (load average %.1f at the start):"

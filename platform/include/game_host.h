@@ -9,8 +9,13 @@
 struct GameHooks {
     void *game;                 // handed to each hook: the game's own state
     bool (*start)(void *game);  // opens the window and loads; false: nothing more runs
-    void (*frame)(void *game);  // draws one frame and reads its input
-    void (*stop)(void *game);   // frees what start loaded and closes the window
+    // Draws one frame and reads its input. Returns how many of the coming
+    // frames will draw exactly the same picture unless the player or the
+    // window does something: a host that is woken for its frames (a browser
+    // page) may run those together with the one after them, when that one is
+    // due, and sleep in between.
+    int (*frame)(void *game);
+    void (*stop)(void *game);  // frees what start loaded and closes the window
 };
 
 // Runs start, then a frame at a time until WindowShouldClose, then stop.

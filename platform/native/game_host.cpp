@@ -11,7 +11,7 @@ int HostGame(const GameHooks &hooks) {
         return EXIT_FAILURE;  // the platform or the game has said why
     }
     while (!WindowShouldClose()) {
-        hooks.frame(hooks.game);
+        hooks.frame(hooks.game);  // a loop of its own runs every frame, quiet or not
     }
     hooks.stop(hooks.game);
     return EXIT_SUCCESS;

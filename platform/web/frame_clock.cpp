@@ -1,5 +1,6 @@
 #include "frame_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,19 +35,27 @@ int TakeDueFrames(FrameClock &clock, double nowMs) {
         clock.started = true;
         RestartEpoch(clock, nowMs);
     }
-    std::int64_t due = FramesDueSinceEpoch(clock, nowMs) - clock.framesRun;
-    if (due > FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK) {
-        // The deadlines start again from now, whose frame is the last one run.
-        clock.droppedFrames += due - FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
-        RestartEpoch(clock, nowMs);
-        clock.framesRun = 1;
-        clock.totalFrames += FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
-        return FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
-    }
+    const std::int64_t due = FramesDueSinceEpoch(clock, nowMs) - clock.framesRun;
     if (due <= 0) {
         return 0;  // also when the clock went backwards: it waits to catch up
+    }
+    // The promised frames and the fastest level's step: the frame after a
+    // step never steps, so a timer a frame late still loses nothing.
+    const int limit = clock.quietFramesPromised + FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK;
+    clock.quietFramesPromised = 0;
+    if (due > limit) {
+        // The deadlines start again from now, whose frame is the last one run.
+        clock.droppedFrames += due - limit;
+        RestartEpoch(clock, nowMs);
+        clock.framesRun = 1;
+        clock.totalFrames += limit;
+        return limit;
     }
     clock.framesRun += due;
     clock.totalFrames += due;
     return static_cast<int>(due);
+}
+
+void PromiseQuietFrames(FrameClock &clock, int frames) {
+    clock.quietFramesPromised = std::max(0, frames);
 }

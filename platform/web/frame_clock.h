@@ -14,6 +14,12 @@
 // FRAME_CLOCK_MAX_FRAMES_PER_CALLBACK frames (only the last of them drawn)
 // and the rest of the missed time is dropped. Two frames are one snake step
 // on the fastest level, and they keep a 30 Hz display at full speed.
+//
+// A frame may promise that the next few frames will look exactly like it
+// (the game knows when its next step comes); the page then sleeps through
+// them, and the callback after them runs them together with the one that
+// may change the picture. A callback then runs at most the promised frames
+// and two more: still one step at most, even after a stall.
 #ifndef COILRUSH_FRAME_CLOCK_H
 #define COILRUSH_FRAME_CLOCK_H
 
@@ -28,11 +34,14 @@ struct FrameClock {
     std::int64_t framesRun = 0;      // since the epoch
     std::int64_t totalFrames = 0;    // since the start, never reset
     std::int64_t droppedFrames = 0;  // owed frames given up after a stall
+    int quietFramesPromised = 0;     // by the last frame run
 };
 
 void StartFrameClock(FrameClock &clock, int fps);
 // How many frames are due at nowMs (milliseconds on one monotonic clock),
 // and counts them as run.
 int TakeDueFrames(FrameClock &clock, double nowMs);
+// The last frame run said that the next `frames` frames look like it.
+void PromiseQuietFrames(FrameClock &clock, int frames);
 
 #endif

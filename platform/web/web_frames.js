@@ -12,12 +12,21 @@
 // callback would be, and the frame clock (frame_clock.cpp) runs the frames
 // due by then.
 //
+// While the game is played, most frames draw what the frame before drew:
+// the snake moves every second to fourth frame. The game says after each
+// frame how many of the coming ones will look the same unless the player
+// does something, and the timer sleeps through them; the frame clock then
+// runs them together with the one after them, when that one is due. Any
+// input, or a change of the window, ends the sleep at the next display
+// frame. With a gamepad, which is polled rather than heard, every frame runs.
+//
 // A hidden or frozen page runs nothing: a timer that finds the page hidden
 // stops, and the display callback that comes when the page is seen again
 // starts the frames again.
 Object.assign(CoilrushWeb, {
   stats: {ticks: 0, frames: 0, dropped: 0, framesPerTick: {}, firstFrameAt: 0},
   stopped: false,
+  quietFramesAhead: 0,       // promised by the last frame run
 
   SYNC_EVERY_MS: 1000,       // how often the display's rhythm is looked at again
   TIMER_LATE_SHARE: 0.25,    // a timer fires this share of a frame after its beginning
@@ -31,6 +40,7 @@ Object.assign(CoilrushWeb, {
   startFrames: function(fps) {
     CoilrushWeb.framePeriodMs = 1000 / (fps > 0 ? fps : 60);
     if (new URLSearchParams(window.location.search).get('frames') === 'manual') return;
+    CoilrushWeb.listenForWaking();
     CoilrushWeb.syncWithDisplay();
   },
 
@@ -66,8 +76,13 @@ Object.assign(CoilrushWeb, {
       return;
     }
     self.stats.ticks++;
-    if (!CoilrushLoading.isHolding()) Module['_CoilrushWebTick'](frameAt);
-    self.nextFrameAt = frameAt + self.framePeriodMs;
+    if (CoilrushLoading.isHolding()) {
+      self.quietFramesAhead = 0;
+    } else {
+      Module['_CoilrushWebTick'](frameAt);  // sets quietFramesAhead
+    }
+    var sleep = self.padShown ? 0 : self.quietFramesAhead;
+    self.nextFrameAt = frameAt + (1 + sleep) * self.framePeriodMs;
     if (frameAt - self.lastSyncAt >= self.SYNC_EVERY_MS) self.syncWithDisplay();
     self.setFrameTimer();
   },
@@ -77,6 +92,26 @@ Object.assign(CoilrushWeb, {
     if (self.frameTimer) clearTimeout(self.frameTimer);
     var fireAt = self.nextFrameAt + self.TIMER_LATE_SHARE * self.framePeriodMs;
     self.frameTimer = setTimeout(self.onFrameTimer, Math.max(0, fireAt - performance.now()));
+  },
+
+  // Input ends a sleep through quiet frames: the next display frame runs.
+  wake: function() {
+    var self = CoilrushWeb;
+    if (!self.frameTimer) return;
+    var soonest = self.nextFrameAt -
+                  self.framePeriodMs * Math.floor((self.nextFrameAt - performance.now()) / self.framePeriodMs);
+    if (soonest < self.nextFrameAt) {
+      self.nextFrameAt = soonest;
+      self.setFrameTimer();
+    }
+  },
+
+  listenForWaking: function() {
+    ['keydown', 'keyup', 'pointerdown', 'pointermove', 'pointerup', 'mousedown', 'mouseup',
+     'mousemove', 'wheel', 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'resize', 'focus',
+     'blur', 'storage', 'gamepadconnected', 'gamepaddisconnected'].forEach(function(type) {
+      window.addEventListener(type, CoilrushWeb.wake, {capture: true, passive: true});
+    });
   },
 
   // A timer that fired late (a busy page, a frozen one) times its frames at
@@ -94,7 +129,8 @@ Object.assign(CoilrushWeb, {
     }
   },
 
-  noteFrames: function(count, total, dropped) {
+  noteFrames: function(count, total, dropped, quietFrames) {
+    CoilrushWeb.quietFramesAhead = quietFrames || 0;
     var stats = CoilrushWeb.stats;
     stats.frames = total;
     stats.dropped = dropped;

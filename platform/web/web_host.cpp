@@ -26,8 +26,8 @@ WebHost host;
 // clang-format off
 EM_JS(void, StartBrowserFrames, (int fps), { CoilrushWeb.startFrames(fps); });
 EM_JS(void, StopBrowserFrames, (), { CoilrushWeb.stopped = true; });
-EM_JS(void, NoteFrames, (int count, double total, double dropped), {
-    CoilrushWeb.noteFrames(count, total, dropped);
+EM_JS(void, NoteFrames, (int count, double total, double dropped, int quietFrames), {
+    CoilrushWeb.noteFrames(count, total, dropped, quietFrames);
 });
 // clang-format on
 
@@ -38,27 +38,31 @@ void Stop() {
 }
 
 // Runs frames one after another; only the last of them is drawn, since only
-// it will be seen.
+// it will be seen. The page may sleep through the quiet frames the last one
+// promised.
 void RunFrames(int count) {
+    int quietFrames = 0;
     for (int frame = 0; frame < count && host.running; frame++) {
         if (WindowShouldClose()) {
             Stop();
+            quietFrames = 0;
             break;
         }
         webplatform::SetDrawingShown(frame == count - 1);
         webplatform::PollGamepads();
-        host.hooks.frame(host.hooks.game);
+        quietFrames = host.hooks.frame(host.hooks.game);
         host.framesRun++;
     }
     webplatform::SetDrawingShown(true);
+    PromiseQuietFrames(host.clock, quietFrames);
     NoteFrames(count, static_cast<double>(host.framesRun),
-               static_cast<double>(host.clock.droppedFrames));
+               static_cast<double>(host.clock.droppedFrames), quietFrames);
 }
 
 }  // namespace
 
 // A call of the frame driver, timed at the beginning of a display frame: the
-// frames due by then (at most two, see frame_clock.h).
+// frames due by then (see frame_clock.h for how many at most).
 extern "C" EMSCRIPTEN_KEEPALIVE void CoilrushWebTick(double nowMs) {
     if (host.running) {
         RunFrames(TakeDueFrames(host.clock, nowMs));

@@ -95,7 +95,7 @@ void GameTest::QueueQuietRandomValues(int count) {
 
 RecordedFrame GameTest::PlayFrame(const FrameInput &input) {
     scripted::SetCurrentInput(input);
-    RunFrame(state, assets);
+    quietFramesPromised = RunFrame(state, assets);
     return scripted::Frames().back();
 }
 

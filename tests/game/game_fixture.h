@@ -57,6 +57,7 @@ class GameTest : public ::testing::Test {
     GameState state{};
     GameAssets assets{};
     bool started = false;
+    int quietFramesPromised = 0;  // by the last frame played
 };
 
 #endif

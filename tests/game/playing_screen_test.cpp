@@ -1,5 +1,7 @@
 // The playing screen, frame by frame: steps, turns, edges, eating, dying,
 // promotion, skull jumps and pause.
+#include <algorithm>
+
 #include "game_fixture.h"
 
 namespace {
@@ -435,6 +437,121 @@ TEST_F(PlayingTest, PauseStopsBothTimersAndResumingContinuesThem) {
     EXPECT_GT(state.moveTimer, moveTimer);
 
     EXPECT_EQ(FramesUntilStep(), 1) << "the fourth playing frame since the last step steps";
+}
+
+// ---- Frames that look like the one before ------------------------------------
+// After each frame the game says how many of the coming frames will draw the
+// same picture unless the player does something; a browser page sleeps
+// through them. A wrong promise would hide a step or a skull jump.
+
+bool SameCall(const DrawCall &a, const DrawCall &b) {
+    return a.kind == b.kind && SameColor(a.color, b.color) && a.rect.x == b.rect.x &&
+           a.rect.y == b.rect.y && a.rect.width == b.rect.width && a.rect.height == b.rect.height &&
+           a.source.x == b.source.x && a.source.y == b.source.y &&
+           a.source.width == b.source.width && a.source.height == b.source.height &&
+           a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.rotation == b.rotation &&
+           a.textureId == b.textureId && a.text == b.text && a.fontSize == b.fontSize;
+}
+
+bool SamePicture(const RecordedFrame &a, const RecordedFrame &b) {
+    return a.draws.size() == b.draws.size() &&
+           std::equal(a.draws.begin(), a.draws.end(), b.draws.begin(), SameCall);
+}
+
+// On every level, through a bite (the highlight lasts five frames) and a skull
+// jump: each promised frame draws what the promising one drew, and the frame
+// after them does not, so the promise is as long as it can be.
+TEST_F(PlayingTest, PromisedQuietFramesDrawTheSamePictureAndTheNextOneChanges) {
+    StartGame();
+    for (int level = 1; level <= 4; level++) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        StartPlaying(level);
+        QueueQuietRandomValues();
+        PlaceSnake(500, 500, {20, 0});
+        state.fruits[0].position = {580, 500};  // eaten on the fourth step
+        state.skullTimer = 3.5f;                // jumps some 30 frames in
+        std::vector<RecordedFrame> frames;
+        std::vector<int> promises;
+        for (int frame = 0; frame < 90; frame++) {
+            frames.push_back(PlayFrame());
+            promises.push_back(quietFramesPromised);
+        }
+        ASSERT_EQ(state.currentScreen, PLAYING);
+        ASSERT_GT(state.snake.score, 0) << "the fruit was eaten";
+        int promisedInAll = 0;
+        for (size_t frame = 0; frame + 1 < frames.size(); frame++) {
+            const size_t changed = frame + static_cast<size_t>(promises[frame]) + 1;
+            if (changed >= frames.size()) {
+                break;  // the run ends before the promise does
+            }
+            for (size_t quiet = frame + 1; quiet < changed; quiet++) {
+                ASSERT_TRUE(SamePicture(frames[frame], frames[quiet]))
+                    << "frame " << quiet << " was promised to look like frame " << frame;
+            }
+            EXPECT_FALSE(SamePicture(frames[frame], frames[changed]))
+                << "frame " << changed << " could have been promised by frame " << frame;
+            promisedInAll += promises[frame];
+        }
+        EXPECT_GT(promisedInAll, 0);
+    }
+}
+
+struct QuietFramesCase {
+    int level;
+    int afterAStep;  // frames until the next step, less the one that steps
+};
+
+TEST_F(PlayingTest, AStepPromisesTheFramesUntilTheNextStepOnItsLevel) {
+    StartGame();
+    for (QuietFramesCase c : {QuietFramesCase{1, 3}, {2, 3}, {3, 2}, {4, 1}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        StartPlaying(c.level);
+        QueueQuietRandomValues();
+        PlaceSnake(500, 500, {20, 0});
+        FramesUntilStep();
+        EXPECT_EQ(quietFramesPromised, c.afterAStep);
+        for (int left = c.afterAStep - 1; left >= 0; left--) {
+            PlayFrame();
+            EXPECT_EQ(quietFramesPromised, left);
+        }
+        EXPECT_EQ(FramesUntilStep(), 1);
+    }
+}
+
+// The bite's frame is a step on level 1, and the highlight's last frame the
+// next step: the frame after it turns green again between two steps.
+TEST_F(PlayingTest, TheEndOfTheBiteHighlightIsNotPromisedAway) {
+    StartGame();
+    StartPlaying(1);
+    QueueQuietRandomValues();
+    PlaceSnake(500, 500, {20, 0});
+    state.fruits[0].position = {520, 500};
+    FramesUntilStep();
+    ASSERT_GT(state.snake.score, 0);
+    std::vector<int> promises = {quietFramesPromised};
+    for (int frame = 0; frame < 5; frame++) {
+        PlayFrame();
+        promises.push_back(quietFramesPromised);
+    }
+    EXPECT_EQ(promises, (std::vector<int>{3, 2, 1, 0, 0, 2}));
+}
+
+TEST_F(PlayingTest, NoFrameIsPromisedOnTheWayToAnotherScreen) {
+    StartGame();
+    StartPlaying(1);
+    QueueQuietRandomValues();
+    PlaceSnake(500, 500, {20, 0});
+    FramesUntilStep();
+    PlayFrameWithKeys({KEY_P});
+    EXPECT_EQ(quietFramesPromised, 0) << "the pause screen shows next";
+    PlayFrame();
+    EXPECT_EQ(quietFramesPromised, 0) << "the pause screen promises nothing";
+    PlayFrameWithKeys({KEY_P});
+    FramesUntilStep();
+    FrameInput unfocused;
+    unfocused.focused = false;
+    PlayFrame(unfocused);
+    EXPECT_EQ(quietFramesPromised, 0) << "a window without focus pauses next";
 }
 
 }  // namespace

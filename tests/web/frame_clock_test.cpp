@@ -137,4 +137,50 @@ TEST(FrameClock, AClockGoingBackwardsRunsNothingUntilItCatchesUp) {
     EXPECT_EQ(TakeDueFrames(clock, 1030.0 + 1000.0 / 60.0), 1);
 }
 
+// Level 1 steps every fourth frame: after a step the game promises three
+// quiet frames, the page sleeps through them, and the callback at the fourth
+// runs all four.
+TEST(FrameClock, PromisedQuietFramesRunTogetherWithTheOneAfterThem) {
+    FrameClock clock;
+    StartFrameClock(clock, 60);
+    const double period = 1000.0 / 60.0;
+    ASSERT_EQ(TakeDueFrames(clock, 0.0), 1);
+    PromiseQuietFrames(clock, 3);
+    EXPECT_EQ(TakeDueFrames(clock, 4 * period), 4);
+    EXPECT_EQ(clock.droppedFrames, 0);
+    EXPECT_EQ(TakeDueFrames(clock, 5 * period), 1);
+    EXPECT_EQ(clock.totalFrames, 6);
+}
+
+struct PromiseStallCase {
+    const char *name;
+    int promised;
+    double backAfterMs;
+    int framesRun;
+};
+
+// A stall during a promise runs the promised frames and the two after them,
+// the step and the frame after it, which never steps: one step at most,
+// whatever was promised.
+TEST(FrameClock, AStallRunsThePromisedFramesAndOneMoreAtMost) {
+    const double period = 1000.0 / 60.0;
+    const PromiseStallCase cases[] = {
+        {"three promised, 5 s frozen", 3, 5000.0, 5},
+        {"three promised, the timer a frame late", 3, 5 * period, 5},
+        {"one promised, 5 s frozen", 1, 5000.0, 3},
+        {"none promised, 5 s frozen", 0, 5000.0, 2},
+        {"three promised, woken by a key after one frame", 3, period, 1},
+    };
+    for (const PromiseStallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameClock clock;
+        StartFrameClock(clock, 60);
+        ASSERT_EQ(TakeDueFrames(clock, 0.0), 1);
+        PromiseQuietFrames(clock, c.promised);
+        EXPECT_EQ(TakeDueFrames(clock, c.backAfterMs), c.framesRun);
+        // A promise holds for the one callback after it.
+        EXPECT_EQ(TakeDueFrames(clock, c.backAfterMs + 5000.0), 2);
+    }
+}
+
 }  // namespace

@@ -29,8 +29,10 @@ Scenarios:
   hidden_page         a game in a tab sent to the back is silenced, and shows
                       the pause screen on return until the player resumes
   frozen_page         a page behind another tab runs no frame; a page frozen
-                      by the browser in mid-game runs at most two frames at
-                      once when it thaws
+                      by the browser in mid-game runs at most one step's
+                      frames at once when it thaws
+  sleeping_frames     on level 1 the page sleeps between the snake's steps,
+                      and a key wakes it for the next display frame
   installable_offline Chromium finds the page installable; after one visit a
                       reload with the network off shows the menu and plays
   new_version         a new build of the site replaces the old one on the
@@ -846,12 +848,17 @@ def scenario_frozen_page(args, browser, site):
     browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames of level 1")
 
     log("another tab in front for two seconds: the game's page runs no frame meanwhile")
+    # Each run of frames, with the quiet frames the run before promised: a
+    # run holds those, the step and the frame after it at most, so one snake
+    # step at most.
     browser.run("""
         window.__framesUnseen = 0;
+        window.__runs = [];
         const noteFrames = CoilrushWeb.noteFrames;
-        CoilrushWeb.noteFrames = function(count, total, dropped) {
+        CoilrushWeb.noteFrames = function(count) {
           if (document.visibilityState !== 'visible') window.__framesUnseen += count;
-          noteFrames(count, total, dropped);
+          if (count > 0) window.__runs.push([count, CoilrushWeb.quietFramesAhead]);
+          noteFrames.apply(CoilrushWeb, arguments);
         };""")
     game_tab = browser.driver.current_window_handle
     browser.driver.switch_to.new_window("tab")
@@ -875,12 +882,39 @@ def scenario_frozen_page(args, browser, site):
     frames = browser.frames()
     browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames after the thaw")
 
-    per_callback = browser.run("return CoilrushWeb.stats.framesPerTick")
-    check(max(int(count) for count in per_callback) <= 2,
-          "a call of the frame driver ran more than two frames: %s" % per_callback)
+    runs = browser.run("return window.__runs")
+    over = [(count, promised) for (count, _), (_, promised) in zip(runs[1:], runs)
+            if count > promised + 2]
+    check(len(runs) > 20 and not over,
+          "runs of frames beyond one step (frames, quiet frames promised before): %s" % over)
     dropped_now = browser.run("return CoilrushWeb.stats.dropped")
     check(dropped_now - dropped >= 150,
           "only %d frames of the three seconds were dropped" % (dropped_now - dropped))
+
+
+def scenario_sleeping_frames(args, browser, site):
+    page = site.url + "?seed=%d" % PLAY_SEED
+    browser.open(page, manual=False)
+    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
+    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    browser.wait_until(lambda: head_position(browser) is not None, "level 1")
+
+    log("level 1 steps every fourth frame: the page is called once a step, not every frame")
+    before = browser.run("return [CoilrushWeb.stats.ticks, CoilrushWeb.stats.frames]")
+    browser.wait_until(lambda: browser.frames() >= before[1] + 120, "two seconds of level 1")
+    after = browser.run("return [CoilrushWeb.stats.ticks, CoilrushWeb.stats.frames]")
+    calls, frames = after[0] - before[0], after[1] - before[1]
+    check(calls * 3 <= frames, "%d calls of the frame driver ran %d frames" % (calls, frames))
+
+    log("a key pressed while the page sleeps runs the next display frame")
+    # Looked at in one go in the page, while the timer waits for frames to come.
+    woken = browser.wait_until(lambda: browser.run("""
+        const self = CoilrushWeb, now = performance.now();
+        if (self.nextFrameAt - now < 1.5 * self.framePeriodMs) return null;
+        self.canvas.dispatchEvent(new KeyboardEvent('keydown',
+            {key: 'ArrowUp', code: 'ArrowUp', bubbles: true}));
+        return [(self.nextFrameAt - now) / self.framePeriodMs];"""), "the page asleep")
+    check(woken[0] <= 1.0, "after the key the next frame runs %.1f frames later" % woken[0])
 
 
 def cache_names(browser):
@@ -1395,6 +1429,7 @@ SCENARIOS = {
     "menu_first": scenario_menu_first,
     "hidden_page": scenario_hidden_page,
     "frozen_page": scenario_frozen_page,
+    "sleeping_frames": scenario_sleeping_frames,
     "installable_offline": scenario_installable_offline,
     "new_version": scenario_new_version,
     "page_layout": scenario_page_layout,

@@ -116,11 +116,11 @@ bool TimerFires(float &timer, float interval) {
     return false;
 }
 
-// How many frames of frameTime from now the timer fires in, counted as
-// TimerFires counts them; at most limit.
-int FramesUntilTimerFires(float timer, float interval, float frameTime, int limit) {
+// In how many frames from now the timer fires, if each of them lasts as
+// long as this one; at most limit. Runs TimerFires on a copy of the timer.
+int FramesUntilTimerFires(float timer, float interval, int limit) {
     int frames = 1;
-    while (frames < limit && frameTime > 0.0f && (timer += frameTime) < interval) {
+    while (frames < limit && !TimerFires(timer, interval)) {
         frames++;
     }
     return frames;
@@ -130,11 +130,9 @@ int FramesUntilTimerFires(float timer, float interval, float frameTime, int limi
 // jump and the end of the eat highlight. eatFlash is the count before this
 // frame's drawing, which shows the highlight when it is above 0.
 int QuietFramesAhead(const GameState &state, int eatFlash) {
-    const float frameTime = GetFrameTime();
-    int changeIn =
-        FramesUntilTimerFires(state.moveTimer, state.moveInterval, frameTime, MAX_QUIET_FRAMES + 1);
-    changeIn = std::min(changeIn, FramesUntilTimerFires(state.skullTimer, state.skullInterval,
-                                                        frameTime, changeIn));
+    int changeIn = FramesUntilTimerFires(state.moveTimer, state.moveInterval, MAX_QUIET_FRAMES + 1);
+    changeIn =
+        std::min(changeIn, FramesUntilTimerFires(state.skullTimer, state.skullInterval, changeIn));
     if (eatFlash > 0) {
         changeIn = std::min(changeIn, eatFlash);  // the first frame drawn without it
     }

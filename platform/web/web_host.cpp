@@ -45,7 +45,6 @@ void RunFrames(int count) {
     for (int frame = 0; frame < count && host.running; frame++) {
         if (WindowShouldClose()) {
             Stop();
-            quietFrames = 0;
             break;
         }
         webplatform::SetDrawingShown(frame == count - 1);

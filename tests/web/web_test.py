@@ -365,12 +365,29 @@ def canvas_point(browser, x, y):
     return canvas, round((x - SIZE / 2) * scale), round((y - SIZE / 2) * scale)
 
 
+def click_board(browser, x, y):
+    """A real mouse click at board point (x, y)."""
+    canvas, dx, dy = canvas_point(browser, x, y)
+    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+
+
+def click_level_1(browser):
+    click_board(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
+
+
 def start_level_1(browser):
     """Clicks level 1's button and runs the menu frame that takes the click
     and the first playing frame."""
-    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
-    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    click_level_1(browser)
     browser.run_frames(2)
+
+
+def play_level_1_on_its_own(browser, site):
+    """Opens the page with its frames running on their own, and level 1 with
+    the board of PLAY_SEED, and waits for the snake."""
+    browser.open(site.url + "?seed=%d" % PLAY_SEED, manual=False)
+    click_level_1(browser)
+    browser.wait_until(lambda: head_position(browser) is not None, "level 1")
 
 
 def audio_state(browser):
@@ -839,11 +856,7 @@ def scenario_hidden_page(args, browser, site):
 
 
 def scenario_frozen_page(args, browser, site):
-    page = site.url + "?seed=%d" % PLAY_SEED
-    browser.open(page, manual=False)
-    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
-    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
-    browser.wait_until(lambda: head_position(browser) is not None, "level 1")
+    play_level_1_on_its_own(browser, site)
     frames = browser.frames()
     browser.wait_until(lambda: browser.frames() >= frames + 20, "twenty frames of level 1")
 
@@ -893,11 +906,7 @@ def scenario_frozen_page(args, browser, site):
 
 
 def scenario_sleeping_frames(args, browser, site):
-    page = site.url + "?seed=%d" % PLAY_SEED
-    browser.open(page, manual=False)
-    canvas, dx, dy = canvas_point(browser, LEVEL_1_BUTTON[0] + 100, LEVEL_1_BUTTON[1] + 25)
-    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
-    browser.wait_until(lambda: head_position(browser) is not None, "level 1")
+    play_level_1_on_its_own(browser, site)
 
     log("level 1 steps every fourth frame: the page is called once a step, not every frame")
     before = browser.run("return [CoilrushWeb.stats.ticks, CoilrushWeb.stats.frames]")
@@ -1369,8 +1378,7 @@ def focus_canvas(browser):
     """A click on an empty spot of the menu brings the keys back to the
     page (the canvas keeps its clicks from moving the focus), and the focus
     goes to the canvas as a Tab from the page's start would put it."""
-    canvas, dx, dy = canvas_point(browser, 100, 100)
-    ActionChains(browser.driver).move_to_element_with_offset(canvas, dx, dy).click().perform()
+    click_board(browser, 100, 100)
     browser.run("CoilrushWeb.canvas.focus()")
     browser.wait_until(lambda: canvas_has_focus(browser), "the canvas to take the focus")
 
